@@ -1,0 +1,17 @@
+#include "host/headless/HeadlessBackend.h"
+
+#include "host/Screen.h"
+
+namespace keystorm {
+
+void HeadlessBackend::present(Screen& screen) {
+  ++m_presents;
+  screen.damage().clear();
+}
+
+void HeadlessBackend::message_ok(std::string_view text) {
+  m_messages.emplace_back(text);
+  m_now += m_message_hold;
+}
+
+}  // namespace keystorm

@@ -1,0 +1,37 @@
+// A backend with no windows and a virtual clock, for tests. Time moves only when the test says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/Backend.h"
+
+namespace keystorm {
+
+class HeadlessBackend final : public Backend {
+ public:
+  Time now() const override { return m_now; }
+  std::uint64_t clock_seed() const override { return static_cast<std::uint64_t>(m_now.count()); }
+  void open_window(Screen&) override { ++m_windows_opened; }
+  void close_window(Screen&) override { ++m_windows_closed; }
+  void present(Screen& screen) override;
+  // Headless never waits: the harness moves the clock.
+  void wait(std::optional<Time>, std::vector<InputEvent>&) override {}
+  // Records the text; the box stays open for message_hold() of virtual time.
+  void message_ok(std::string_view text) override;
+
+  void set_now(Time t) { m_now = t; }
+  void set_message_hold(Time hold) { m_message_hold = hold; }
+  const std::vector<std::string>& messages() const { return m_messages; }
+  int windows_opened() const { return m_windows_opened; }
+  int windows_closed() const { return m_windows_closed; }
+  int presents() const { return m_presents; }
+
+ private:
+  Time m_now{0};
+  Time m_message_hold{0};
+  std::vector<std::string> m_messages;
+  int m_windows_opened = 0, m_windows_closed = 0, m_presents = 0;
+};
+
+}  // namespace keystorm

@@ -1,0 +1,56 @@
+// Small screens for testing the host on its own: a probe screen that opens its host operations
+// to the test and writes what reaches it into a shared log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/headless/Harness.h"
+
+namespace keystorm::testing {
+
+inline ScreenId fixture_id(int n) {
+  return static_cast<ScreenId>(1000 + n);
+}
+
+struct Log {
+  std::vector<std::string> lines;
+  void add(std::string line) { lines.push_back(std::move(line)); }
+};
+
+class Probe : public Screen {
+ public:
+  Probe(Host& host, const Layout& layout, Log& log) : Screen(host, layout), m_log(log) {}
+
+  using Screen::end_program;
+  using Screen::message_ok;
+  using Screen::move_to;
+  using Screen::on_click;
+  using Screen::on_key;
+  using Screen::on_load;
+  using Screen::on_tick;
+  using Screen::same_picture;
+  using Screen::set_enabled;
+  using Screen::set_interval;
+  using Screen::set_picture;
+  using Screen::set_text;
+  using Screen::set_visible;
+  using Screen::set_x;
+  using Screen::show_modal;
+  using Screen::unload;
+
+  // "<name>@<ms>" for a tick, so that a log reads as a timeline.
+  void log_ticks(Host& host, std::string_view timer_name) {
+    on_tick(timer_name, [this, &host, name = std::string(timer_name)] {
+      m_log.add(name + "@" + std::to_string(host.now().count() / 1000));
+    });
+  }
+
+  Log& log() { return m_log; }
+
+ private:
+  Log& m_log;
+};
+
+}  // namespace keystorm::testing

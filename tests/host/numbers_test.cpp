@@ -1,0 +1,70 @@
+#include "host/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "host/Random.h"
+
+namespace keystorm {
+namespace {
+
+TEST(NumberToText, ShortestDecimalWithoutPointOrExponent) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{100, "100"},   {-200, "-200"},   {0, "0"},           {-0.0, "0"},
+               {3500, "3500"}, {80000, "80000"}, {100000, "100000"}, {12345600, "12345600"},
+               {0.5, "0.5"},   {-2.25, "-2.25"}};
+  for (const auto& c : cases) EXPECT_EQ(number_to_text(c.value), c.text) << c.value;
+}
+
+TEST(TextToNumber, ReadsSignsAndFractions) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"100", 100}, {"-200", -200}, {"+7", 7}, {"0", 0},    {"3.5", 3.5},
+               {"10", 10},   {"", 0},        {"x", 0},  {" 42", 42}, {"-0", 0}};
+  for (const auto& c : cases) EXPECT_EQ(text_to_number(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Numbers, EveryReachableScoreRoundTrips) {
+  for (double score = -1'000'000; score <= 1'000'000; score += 100) {
+    ASSERT_EQ(text_to_number(number_to_text(score)), score);
+  }
+}
+
+TEST(IntPart, IsFloorAlsoForNegatives) {
+  const struct {
+    double value, floor;
+  } cases[] = {{2.7, 2}, {2, 2}, {0.999999, 0}, {-0.5, -1}, {-2.3, -3}, {-3, -3}};
+  for (const auto& c : cases) EXPECT_EQ(int_part(c.value), c.floor) << c.value;
+}
+
+TEST(Random, StaysStrictlyBelowOneAtTheGeneratorsLargestValue) {
+  Random random;
+  random.set_source([] { return std::numeric_limits<std::uint64_t>::max(); });
+  const double r = random.next();
+  EXPECT_LT(r, 1.0);
+  // The largest draw still picks the last entry of a key table, never one past it.
+  for (int n : {7, 9, 10}) EXPECT_EQ(int_part(r * n) + 1, n);
+  random.set_source([] { return std::uint64_t{0}; });
+  EXPECT_EQ(random.next(), 0.0);
+}
+
+TEST(Random, DrawsEveryIndexOfATable) {
+  Random random;
+  random.seed(12345);
+  int seen[11] = {};
+  for (int i = 0; i < 10000; ++i) {
+    const double r = random.next();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+    ++seen[static_cast<int>(int_part(r * 10)) + 1];
+  }
+  for (int k = 1; k <= 10; ++k) EXPECT_GT(seen[k], 800) << k;
+}
+
+}  // namespace
+}  // namespace keystorm
