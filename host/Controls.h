@@ -86,6 +86,8 @@ class Image final : public Control {
   int width() const { return m_picture ? m_picture->width_px() * kTwipsPerPixel : m_spec.width; }
   int height() const { return m_picture ? m_picture->height_px() * kTwipsPerPixel : m_spec.height; }
   Rect rect() const { return {m_x, m_y, double(width()), double(height())}; }
+  int designed_width() const { return m_spec.width; }
+  int designed_height() const { return m_spec.height; }
   const Picture* picture() const { return m_picture; }
 
  private:
