@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ const Row kRows[] = {
     {ScreenId::Form7, "bottom", "ZXCVBNM", 1, "PRACTICE(三段目)", 7440, 3765, std::nullopt, 3000,
      960},
 };
+
 void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
 }
