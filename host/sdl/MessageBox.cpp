@@ -1,0 +1,146 @@
+#include "host/sdl/MessageBox.h"
+
+#include <algorithm>
+
+#include "host/sdl/FontBook.h"
+#include "host/sdl/Text.h"
+
+namespace keystorm {
+namespace {
+
+constexpr int kMaxTextWidth = 420;
+constexpr int kMargin = 24;
+constexpr int kMinWidth = 200;
+constexpr int kButtonWidth = 88, kButtonHeight = 26;
+constexpr int kStripHeight = kButtonHeight + 2 * 11;
+
+constexpr Color kPaper = rgb(0xFFFFFF);
+constexpr Color kStrip = rgb(0xF0F0F0);
+constexpr Color kInk = rgb(0x000000);
+constexpr Color kButtonFace = rgb(0xE1E1E1);
+constexpr Color kButtonEdge = rgb(0x0078D7);
+constexpr Color kPressedFace = rgb(0xCCE4F7);
+constexpr Color kPressedEdge = rgb(0x005499);
+
+void fill(SDL_Renderer* r, const SDL_Rect& rect, Color c) {
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+  SDL_RenderFillRect(r, &rect);
+}
+
+SdlPtr<SDL_Texture> texture_of(SDL_Renderer* r, SdlPtr<SDL_Surface> surface, SDL_Rect& at) {
+  if (!surface) return nullptr;
+  at.w = surface->w;
+  at.h = surface->h;
+  return SdlPtr<SDL_Texture>(SDL_CreateTextureFromSurface(r, surface.get()));
+}
+
+bool dismissing_key(SDL_Keycode key) {
+  return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || key == SDLK_ESCAPE;
+}
+
+}  // namespace
+
+// Members go in reverse order: textures, then their renderer, then the window.
+MessageBox::~MessageBox() = default;
+
+bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* icon,
+                      std::string& error) {
+  const TextExtent extent = measure_text(m_fonts, kMessageFont, text, kMaxTextWidth);
+  const int width = std::max({extent.width + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinWidth});
+  const int height = kMargin + extent.height + kMargin + kStripHeight;
+
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (owner) {
+    int ox = 0, oy = 0, ow = 0, oh = 0;
+    SDL_GetWindowPosition(owner, &ox, &oy);
+    SDL_GetWindowSize(owner, &ow, &oh);
+    x = ox + (ow - width) / 2;
+    y = oy + (oh - height) / 2;
+  }
+  m_window.reset(SDL_CreateWindow("KEYSTORM", x, y, width, height, SDL_WINDOW_HIDDEN));
+  SDL_Surface* surface = m_window ? SDL_GetWindowSurface(m_window.get()) : nullptr;
+  if (surface) m_renderer.reset(SDL_CreateSoftwareRenderer(surface));
+  if (!m_renderer) {
+    error = SDL_GetError();
+    return false;
+  }
+  m_id = SDL_GetWindowID(m_window.get());
+  if (icon) SDL_SetWindowIcon(m_window.get(), icon);
+  if (owner) SDL_SetWindowModalFor(m_window.get(), owner);
+
+  SDL_Renderer* r = m_renderer.get();
+  const int px = FontBook::pixel_size(kMessageFont);
+  m_text_at = {kMargin, kMargin, 0, 0};
+  m_text = texture_of(r,
+                      render_text(m_fonts, {kMessageFont, kInk, Align::Left}, text,
+                                  std::max(extent.width, 1), extent.height + px),
+                      m_text_at);
+  m_button = {(width - kButtonWidth) / 2,
+              height - kStripHeight + (kStripHeight - kButtonHeight) / 2, kButtonWidth,
+              kButtonHeight};
+  const TextExtent ok = measure_text(m_fonts, kMessageFont, "OK", kButtonWidth);
+  m_ok_at = {m_button.x + (kButtonWidth - ok.width) / 2,
+             m_button.y + (kButtonHeight - ok.height) / 2, 0, 0};
+  m_ok = texture_of(
+      r, render_text(m_fonts, {kMessageFont, kInk, Align::Left}, "OK", ok.width, ok.height + px),
+      m_ok_at);
+
+  draw();
+  SDL_ShowWindow(m_window.get());
+  SDL_SetWindowPosition(m_window.get(), x, y);
+  SDL_UpdateWindowSurface(m_window.get());
+  SDL_RaiseWindow(m_window.get());
+  SDL_SetWindowInputFocus(m_window.get());
+  return true;
+}
+
+void MessageBox::draw() {
+  SDL_Renderer* r = m_renderer.get();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(m_window.get(), &w, &h);
+  fill(r, {0, 0, w, h - kStripHeight}, kPaper);
+  fill(r, {0, h - kStripHeight, w, kStripHeight}, kStrip);
+  if (m_text) SDL_RenderCopy(r, m_text.get(), nullptr, &m_text_at);
+  fill(r, m_button, m_pressed ? kPressedEdge : kButtonEdge);
+  const SDL_Rect face{m_button.x + 1, m_button.y + 1, m_button.w - 2, m_button.h - 2};
+  fill(r, face, m_pressed ? kPressedFace : kButtonFace);
+  if (m_ok) SDL_RenderCopy(r, m_ok.get(), nullptr, &m_ok_at);
+  SDL_RenderFlush(r);
+}
+
+bool MessageBox::on_button(int x, int y) const {
+  const SDL_Point p{x, y};
+  return SDL_PointInRect(&p, &m_button) == SDL_TRUE;
+}
+
+bool MessageBox::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      return dismissing_key(event.key.keysym.sym);
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.windowID == m_id && event.button.button == SDL_BUTTON_LEFT &&
+          on_button(event.button.x, event.button.y)) {
+        m_pressed = true;
+        draw();
+        SDL_UpdateWindowSurface(m_window.get());
+      }
+      return false;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.windowID == m_id && event.button.button == SDL_BUTTON_LEFT && m_pressed) {
+        if (on_button(event.button.x, event.button.y)) return true;
+        m_pressed = false;
+        draw();
+        SDL_UpdateWindowSurface(m_window.get());
+      }
+      return false;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != m_id) return false;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(m_window.get());
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace keystorm

@@ -1,0 +1,371 @@
+#include "host/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "host/Picture.h"
+#include "host/Screen.h"
+#include "host/sdl/MessageBox.h"
+
+namespace keystorm {
+namespace {
+
+using std::chrono::milliseconds;
+
+// About one display refresh: presents closer together than this would not be seen.
+constexpr Time kFrame = std::chrono::microseconds(16'000);
+// SDL's wait counts whole milliseconds and may run over; it is asked to wake this long before a
+// deadline, and the rest is slept precisely.
+constexpr Time kSdlWaitMargin = milliseconds(1);
+
+// The virtual-key code of a key, or 0 for a key the screens never see.
+int key_code(const SDL_Keysym& key) {
+  const SDL_Keycode sym = key.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+  // A layout without Latin letters still has letter keys where QWERTY has them.
+  if ((sym & SDLK_SCANCODE_MASK) == 0 && sym >= 0x80 && key.scancode >= SDL_SCANCODE_A &&
+      key.scancode <= SDL_SCANCODE_Z) {
+    return 'A' + (key.scancode - SDL_SCANCODE_A);
+  }
+  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_SPACE:
+      return 32;
+    case SDLK_LEFT:
+      return 37;
+    case SDLK_UP:
+      return 38;
+    case SDLK_RIGHT:
+      return 39;
+    case SDLK_DOWN:
+      return 40;
+    default:
+      return 0;
+  }
+}
+
+// The middle of the pixel, in twips.
+double to_twips(int px) {
+  return (px + 0.5) * kTwipsPerPixel;
+}
+
+std::string no_display_message(bool wayland) {
+  const char* display = std::getenv("DISPLAY");
+  std::string message =
+      display && *display ? "no display: cannot open the X display \"" + std::string(display) + "\""
+                          : std::string("no display: DISPLAY is not set");
+  if (wayland) message += ", and no Wayland display answers either";
+  return message;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
+  // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
+  // drawing, cheaper than SDL's default of Mesa's software OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The host decides when the program ends: when no screen is loaded.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
+  // where a session announces one: elsewhere its library prints complaints of its own.
+  const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = no_display_message(wayland);
+    return nullptr;
+  }
+  // SDL_VIDEODRIVER in the environment still wins over the hint.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    SDL_Quit();
+    error = "no display: SDL's \"" + driver + "\" video driver shows nothing";
+    return nullptr;
+  }
+  if (TTF_Init() != 0) {
+    error = std::string("SDL2_ttf cannot start: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // Keys arrive as key-downs; composed text is of no use and costs an input method context.
+  SDL_StopTextInput();
+  return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
+SdlBackend::SdlBackend() : m_start(Clock::now()), m_fonts(std::make_unique<FontBook>()) {
+  if (const Asset* icon = find_asset("icon.ico")) {
+    SDL_RWops* bytes = SDL_RWFromConstMem(icon->bytes.data(), static_cast<int>(icon->bytes.size()));
+    if (bytes) m_icon.reset(IMG_Load_RW(bytes, 1));
+  }
+}
+
+SdlBackend::~SdlBackend() {
+  m_windows.clear();
+  m_icon.reset();
+  m_fonts.reset();
+  TTF_Quit();
+  SDL_Quit();
+}
+
+Time SdlBackend::now() const {
+  return std::chrono::duration_cast<Time>(Clock::now() - m_start);
+}
+
+std::uint64_t SdlBackend::clock_seed() const {
+  const auto wall = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(wall.count()) ^
+         static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+}
+
+SdlBackend::Window* SdlBackend::find(const Screen& screen) {
+  for (const auto& w : m_windows) {
+    if (w->screen == &screen) return w.get();
+  }
+  return nullptr;
+}
+
+SdlBackend::Window* SdlBackend::find(Uint32 window_id) {
+  for (const auto& w : m_windows) {
+    if (w->window && w->id == window_id) return w.get();
+  }
+  return nullptr;
+}
+
+void SdlBackend::fail(const std::string& what) {
+  if (!m_failed) std::fprintf(stderr, "keystorm: %s\n", what.c_str());
+  m_failed = true;
+}
+
+void SdlBackend::open_window(Screen& screen) {
+  auto w = std::make_unique<Window>();
+  w->screen = &screen;
+  const WindowSpec& spec = screen.window();
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (spec.position) {
+    x = spec.position->x / kTwipsPerPixel;
+    y = spec.position->y / kTwipsPerPixel;
+  }
+  const std::string caption(spec.caption);
+  w->window.reset(SDL_CreateWindow(caption.c_str(), x, y, spec.width / kTwipsPerPixel,
+                                   spec.height / kTwipsPerPixel, SDL_WINDOW_HIDDEN));
+  if (!w->window) {
+    fail(std::string("cannot open a window: ") + SDL_GetError());
+  } else {
+    w->id = SDL_GetWindowID(w->window.get());
+    if (m_icon) SDL_SetWindowIcon(w->window.get(), m_icon.get());
+    attach_canvas(*w);
+  }
+  // Kept even when it failed, so that wait() can close its screen.
+  m_windows.push_back(std::move(w));
+}
+
+bool SdlBackend::attach_canvas(Window& w) {
+  w.canvas.reset();
+  SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
+  std::string error = surface ? "" : SDL_GetError();
+  if (surface) w.canvas = Canvas::create(surface, *m_fonts, error);
+  if (!w.canvas) fail("cannot draw in a window: " + error);
+  return w.canvas != nullptr;
+}
+
+void SdlBackend::close_window(Screen& screen) {
+  const auto it = std::find_if(m_windows.begin(), m_windows.end(),
+                               [&](const auto& w) { return w->screen == &screen; });
+  if (it != m_windows.end()) m_windows.erase(it);
+}
+
+void SdlBackend::present(Screen& screen) {
+  Window* w = find(screen);
+  if (!w || !w->canvas) {
+    screen.damage().clear();
+    return;
+  }
+  if (w->shown && w->last_present) {
+    const Time due = *w->last_present + kFrame;
+    if (now() < due) {
+      // Keep the damage; wait() wakes in time to draw it.
+      m_deferred = m_deferred ? std::min(*m_deferred, due) : due;
+      return;
+    }
+  }
+  draw(*w);
+}
+
+void SdlBackend::draw(Window& w) {
+  const std::vector<SDL_Rect>& drawn = w.canvas->paint(*w.screen);
+  w.last_present = now();
+  SDL_Window* window = w.window.get();
+  if (w.shown) {
+    SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+    return;
+  }
+  w.shown = true;
+  SDL_ShowWindow(window);
+  place(w);
+  SDL_UpdateWindowSurface(window);
+  SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
+}
+
+// A window manager puts the frame where the client area was asked to go; asking again once the
+// window is shown puts the client area there.
+void SdlBackend::place(Window& w) {
+  const WindowSpec& spec = w.screen->window();
+  if (spec.position) {
+    SDL_SetWindowPosition(w.window.get(), spec.position->x / kTwipsPerPixel,
+                          spec.position->y / kTwipsPerPixel);
+  } else {
+    SDL_SetWindowPosition(w.window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+  using Kind = InputEvent::Kind;
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      const int code = key_code(event.key.keysym);
+      if (code == 0) return;
+      Window* w = find(event.key.windowID);
+      // With no focus window known, the key is the open screen's.
+      if (!w && event.key.windowID == 0 && !m_windows.empty()) w = m_windows.back().get();
+      if (w) out.push_back({.kind = Kind::KeyDown, .screen = w->screen->serial(), .key = code});
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button != SDL_BUTTON_LEFT) return;
+      Window* w = find(event.button.windowID);
+      if (!w) return;
+      out.push_back(
+          {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MousePress : Kind::MouseRelease,
+           .screen = w->screen->serial(),
+           .x = to_twips(event.button.x),
+           .y = to_twips(event.button.y)});
+      return;
+    }
+    case SDL_WINDOWEVENT: {
+      Window* w = find(event.window.windowID);
+      if (!w) return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          out.push_back({.kind = Kind::Close, .screen = w->screen->serial()});
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The surface still holds the picture: put it on the display again.
+          if (w->shown) SDL_UpdateWindowSurface(w->window.get());
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // SDL has dropped the surface the canvas drew into.
+          if (attach_canvas(*w)) w->screen->damage().add_all();
+          break;
+        default:
+          break;
+      }
+      return;
+    }
+    case SDL_QUIT:  // a signal: close everything, newest first
+      for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+        out.push_back({.kind = Kind::Close, .screen = (*it)->screen->serial()});
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlBackend::drain(std::vector<InputEvent>& out) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) translate(event, out);
+}
+
+void SdlBackend::wait(std::optional<Time> deadline, std::vector<InputEvent>& out) {
+  if (m_deferred) deadline = deadline ? std::min(*deadline, *m_deferred) : *m_deferred;
+  m_deferred.reset();
+  const std::size_t before = out.size();
+  drain(out);
+  SDL_Event event;
+  while (out.size() == before) {
+    if (m_failed) {
+      for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+        out.push_back({.kind = InputEvent::Kind::Close, .screen = (*it)->screen->serial()});
+      return;
+    }
+    if (!deadline) {
+      if (SDL_WaitEvent(&event)) {
+        translate(event, out);
+        drain(out);
+      }
+      continue;
+    }
+    const Time left = *deadline - now();
+    if (left <= Time::zero()) return;
+    if (left >= 2 * kSdlWaitMargin) {
+      const auto ms = std::chrono::duration_cast<milliseconds>(left - kSdlWaitMargin).count();
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
+        translate(event, out);
+        drain(out);
+      }
+      continue;
+    }
+    std::this_thread::sleep_until(m_start + *deadline);
+    drain(out);
+    return;
+  }
+}
+
+void SdlBackend::message_ok(std::string_view text) {
+  // The screens behind the box show what led to it.
+  for (const auto& w : m_windows) {
+    if (w->canvas && !w->screen->damage().empty()) draw(*w);
+  }
+  Window* owner = nullptr;
+  for (auto it = m_windows.rbegin(); it != m_windows.rend() && !owner; ++it) {
+    if ((*it)->shown) owner = it->get();
+  }
+  // Keys typed before the box appeared are not answers to it.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_KEYDOWN);
+
+  bool quit = false;
+  {
+    MessageBox box(*m_fonts);
+    std::string error;
+    if (!box.open(text, owner ? owner->window.get() : nullptr, m_icon.get(), error)) {
+      fail("cannot open the message box: " + error);
+      return;
+    }
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+      if (event.type == SDL_QUIT) {
+        quit = true;
+        break;
+      }
+      if (box.handle(event)) break;
+      // Nothing reaches the screens meanwhile, but their windows stay drawn.
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        if (Window* w = find(event.window.windowID); w && w->shown)
+          SDL_UpdateWindowSurface(w->window.get());
+      }
+    }
+  }
+  if (quit) {
+    SDL_Event again{};
+    again.type = SDL_QUIT;
+    SDL_PushEvent(&again);
+  }
+  if (owner) {
+    SDL_RaiseWindow(owner->window.get());
+    SDL_SetWindowInputFocus(owner->window.get());
+  }
+}
+
+}  // namespace keystorm

@@ -1,0 +1,85 @@
+// The real backend: one SDL2 window per screen, drawn in software.
+//
+// A window is created hidden when its screen opens, gets its first frame, and only then shows
+// (a window shown at creation can be mapped twice), with its client area at the screen's
+// desktop place or centred; the place is set again once shown, because a window manager puts
+// the frame, not the client area, where it was asked. Windows have a fixed size.
+//
+// Each Canvas draws into its window's own surface (SDL's software renderer: no GPU, no GL), and
+// only the damaged rectangles go to the display, no more often than about 60 times a second;
+// timer ticks stay on time meanwhile. wait() sleeps in SDL until input or until just before the
+// next deadline, then sleeps the last fraction of a millisecond precisely: no busy loop, no
+// polling at a fixed rate.
+//
+// Keys: letters give 65..90 whatever Shift or Caps Lock, auto-repeats included; digits 48..57,
+// Enter 13, Escape 27, space 32 and the arrows 37..40; other keys are dropped. A left-button
+// press or release gives its place in twips (the middle of the pixel); the close button asks
+// the host to unload the window's screen.
+//
+// message_ok opens our own modal box (MessageBox.h). SDL's offscreen and dummy video drivers
+// draw nowhere, and SDL falls back to them when no display opens, so create() refuses them:
+// a game with no display reports it and stops. Tests draw with Offscreen.h instead.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Backend.h"
+#include "host/sdl/Canvas.h"
+#include "host/sdl/FontBook.h"
+#include "host/sdl/SdlPtr.h"
+
+namespace keystorm {
+
+class SdlBackend final : public Backend {
+ public:
+  // Starts SDL on a real display; nullptr and one line saying why when there is none, or when
+  // SDL refuses to start.
+  static std::unique_ptr<SdlBackend> create(std::string& error);
+  ~SdlBackend() override;
+
+  Time now() const override;
+  std::uint64_t clock_seed() const override;
+  void open_window(Screen& screen) override;
+  void close_window(Screen& screen) override;
+  void present(Screen& screen) override;
+  void wait(std::optional<Time> deadline, std::vector<InputEvent>& out) override;
+  void message_ok(std::string_view text) override;
+
+  // True once a window could not be opened or drawn. The failure has been reported on stderr,
+  // and wait() then closes every screen, so the program ends.
+  bool failed() const { return m_failed; }
+
+ private:
+  struct Window {
+    Screen* screen = nullptr;
+    SdlPtr<SDL_Window> window;
+    Uint32 id = 0;
+    std::unique_ptr<Canvas> canvas;
+    bool shown = false;
+    std::optional<Time> last_present;
+  };
+
+  SdlBackend();
+  Window* find(const Screen& screen);
+  Window* find(Uint32 window_id);
+  void draw(Window& w);
+  bool attach_canvas(Window& w);
+  void translate(const SDL_Event& event, std::vector<InputEvent>& out);
+  void drain(std::vector<InputEvent>& out);
+  void fail(const std::string& what);
+  void place(Window& w);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point m_start;
+  std::unique_ptr<FontBook> m_fonts;
+  SdlPtr<SDL_Surface> m_icon;
+  std::vector<std::unique_ptr<Window>> m_windows;  // oldest first
+  std::optional<Time> m_deferred;                  // a present held back to keep to the frame rate
+  bool m_failed = false;
+};
+
+}  // namespace keystorm
