@@ -257,7 +257,9 @@ XServer::XServer(int width, int height) {
 Session::Session() : Session(Options{}) {}
 
 Session::Session(Options options)
-    : m_server(options.screen_width, options.screen_height), m_poll(options.poll) {
+    : m_server(options.screen_width, options.screen_height),
+      m_poll(options.poll),
+      m_reaction(options.reaction) {
   XSetErrorHandler(ignore_x_errors);
   m_display = XOpenDisplay(m_server.display().c_str());
   if (!m_display) fail("cannot connect to " + m_server.display());
@@ -332,14 +334,27 @@ std::vector<std::pair<Window, std::string>> showing_windows(Display* display) {
 
 }  // namespace
 
+void Session::saw(WindowId window) {
+  m_first_seen.try_emplace(window, std::chrono::steady_clock::now());
+}
+
+void Session::react_to(WindowId window) {
+  saw(window);
+  std::this_thread::sleep_until(m_first_seen[window] + m_reaction);
+}
+
 std::vector<std::string> Session::captions() {
   std::vector<std::string> result;
-  for (auto& [window, caption] : showing_windows(m_display)) result.push_back(std::move(caption));
+  for (auto& [window, caption] : showing_windows(m_display)) {
+    saw(window);
+    result.push_back(std::move(caption));
+  }
   return result;
 }
 
 std::optional<WindowId> Session::find_window(std::string_view caption) {
   for (const auto& [window, text] : showing_windows(m_display)) {
+    saw(window);
     if (text == caption) return window;
   }
   return std::nullopt;
@@ -389,6 +404,7 @@ Geometry Session::screen() const {
 }
 
 void Session::click_pixels(WindowId window, int x, int y) {
+  react_to(window);
   const std::optional<Geometry> g = geometry(window);
   if (!g) fail("click on a window that does not show");
   XTestFakeMotionEvent(m_display, DefaultScreen(m_display), g->x + x, g->y + y, CurrentTime);
@@ -420,6 +436,7 @@ void Session::key(WindowId window, std::string_view keys) {
     chord.push_back(code);
     start = end + 1;
   }
+  react_to(window);
   // Without a window manager nobody moves the focus on a click; SDL takes key events only
   // while one of its windows holds the focus.
   XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);

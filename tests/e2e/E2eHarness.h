@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +142,10 @@ class Session {
     int screen_width = 1024, screen_height = 768;
     // How often waits look again. Benchmarks timing the first frame look every millisecond.
     Duration poll = 20ms;
+    // A player clicks or types into a window only once it has been showing for a moment; so do
+    // the harness's clicks and keys. SDL ignores a click that comes within 10 ms of its window
+    // taking the focus, and a new window takes the focus as it shows.
+    Duration reaction = 200ms;
   };
 
   Session();
@@ -166,7 +171,8 @@ class Session {
   // The desktop: its size, at 0, 0.
   Geometry screen() const;
 
-  // A left-button press and release at a point of the client area, as a player clicks.
+  // A left-button press and release at a point of the client area, as a player clicks (no
+  // sooner than the reaction time after the window was first seen).
   void click_twips(WindowId window, double x, double y);
   void click_pixels(WindowId window, int x, int y);
   // At the middle of a rectangle, as a player aims at a label.
@@ -192,8 +198,14 @@ class Session {
   const std::string& display_name() const { return m_server.display(); }
 
  private:
+  // Waits until the window has been showing for the reaction time.
+  void react_to(WindowId window);
+  void saw(WindowId window);
+
   XServer m_server;
   Duration m_poll;
+  Duration m_reaction;
+  std::map<WindowId, std::chrono::steady_clock::time_point> m_first_seen;
   _XDisplay* m_display = nullptr;
   std::optional<Process> m_game;  // after the connection: ended before it closes
 };
