@@ -1,0 +1,271 @@
+// Runs the programs to measure, each alone on a fresh Xvfb, and prints Markdown tables of the
+// medians beside an SDL2 baseline measured in the same run.
+//
+//   bench_measure --keystorm PATH --baseline PATH [--game PATH] [--runs N] [--seconds S]
+//                 [--only title|game]
+//
+// Every program runs N times (3 unless told), the programs taking turns so that a busy spell of
+// the machine falls on all of them alike. Figures, read from /proc over S seconds (20 unless
+// told) once the program is in the state to measure:
+//   start-up     from the fork to the first frame on screen (the window shows and its green line
+//                at y = 24 is drawn), looked at every millisecond; title and baselines only
+//   CPU          share of one core
+//   wake-ups/s   context switches, voluntary and involuntary
+//   peak memory  VmHWM at the end
+// and for the game (bench_game), what it reports of its 10 ms timers. A figure off its target is
+// marked, never a failure: timings depend on the machine.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/Proc.h"
+#include "tests/e2e/E2eHarness.h"
+
+namespace {
+
+using namespace keystorm;
+using namespace std::chrono_literals;
+
+struct Subject {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string caption;
+  bool times_startup = false;   // probes the first frame for the title's green line
+  bool says_measuring = false;  // bench_game: figures count from its "measuring" line
+};
+
+struct Figures {
+  double startup_ms = 0, cpu_percent = 0, wakeups_per_s = 0, peak_mib = 0;
+  double slowest_ticks_per_s = 0, p99_lateness_ms = 0;  // bench_game only
+};
+
+constexpr e2e::Rgb kGreenLine = e2e::rgb(0xC0FFC0);
+constexpr auto kSettleTimeout = 60s;  // the game's intro and the typing up to "鉄人"
+
+// bench_game's closing lines: "timer NAME ticks_per_s N" and "lateness_ms p50 A p99 B max C".
+void read_tick_report(const std::string& text, Figures& f) {
+  std::istringstream lines(text);
+  std::string line;
+  bool first = true;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string word, name;
+    words >> word;
+    if (word == "timer") {
+      double rate = 0;
+      words >> name >> word >> rate;
+      f.slowest_ticks_per_s = first ? rate : std::min(f.slowest_ticks_per_s, rate);
+      first = false;
+    } else if (word == "lateness_ms") {
+      double p50 = 0;
+      words >> word >> p50 >> word >> f.p99_lateness_ms;
+    }
+  }
+}
+
+std::optional<Figures> measure(const Subject& subject, int seconds) {
+  e2e::Session::Options options;
+  options.binary = subject.argv.front();
+  options.args.assign(subject.argv.begin() + 1, subject.argv.end());
+  options.poll = 1ms;
+  e2e::Session s(options);
+  auto complain = [&](const char* what) {
+    std::fprintf(stderr, "%s: %s; its stderr:\n%s\n", subject.name.c_str(), what,
+                 s.game_stderr().c_str());
+    return std::nullopt;
+  };
+
+  Figures f;
+  const auto window = s.wait_window(subject.caption);
+  if (!window) return complain("no window");
+  if (subject.times_startup) {
+    if (!s.wait_pixel(*window, 10, 24, kGreenLine)) return complain("no first frame");
+    f.startup_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                             s.game().started())
+                       .count();
+  }
+  if (subject.says_measuring &&
+      !s.wait_until([&] { return s.game_stderr().find("measuring\n") != std::string::npos; },
+                    kSettleTimeout)) {
+    return complain("never settled");
+  }
+
+  const pid_t pid = s.game().pid();
+  const auto before = bench::sample(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const auto after = bench::sample(pid);
+  const auto peak = bench::peak_kib(pid);
+  if (!before || !after || !peak) return complain("ended early");
+  const bench::Rates rates = bench::rates_between(*before, *after);
+  f.cpu_percent = rates.cpu_percent;
+  f.wakeups_per_s = rates.wakeups_per_s;
+  f.peak_mib = static_cast<double>(*peak) / 1024;
+
+  s.close(*window);
+  if (s.wait_exit() != 0) return complain("did not end cleanly");
+  if (subject.says_measuring) read_tick_report(s.game_stderr(), f);
+  return f;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+Figures median_of(const std::vector<Figures>& runs) {
+  auto pick = [&](double Figures::*field) {
+    std::vector<double> values;
+    for (const Figures& f : runs) values.push_back(f.*field);
+    return median(values);
+  };
+  return Figures{pick(&Figures::startup_ms),          pick(&Figures::cpu_percent),
+                 pick(&Figures::wakeups_per_s),       pick(&Figures::peak_mib),
+                 pick(&Figures::slowest_ticks_per_s), pick(&Figures::p99_lateness_ms)};
+}
+
+// "0.83 x (target <= 1.5 x)", marked when missed.
+std::string ratio(double value, double base, double target) {
+  char text[80];
+  const double r = base > 0 ? value / base : 0;
+  std::snprintf(text, sizeof text, "%.2f x (target <= %.1f x%s)", r, target,
+                r <= target ? "" : ", MISSED");
+  return text;
+}
+
+std::string at_least(double value, double target, const char* unit) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%.1f%s (target >= %.0f%s)", value, unit, target,
+                value >= target ? "" : ", MISSED");
+  return text;
+}
+
+std::string below(double value, double target, const char* unit) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%.2f%s (target < %.0f%s)", value, unit, target,
+                value < target ? "" : ", MISSED");
+  return text;
+}
+
+struct Args {
+  std::string keystorm, baseline, game, only;
+  int runs = 3, seconds = 20;
+};
+
+std::optional<Args> parse(int argc, char** argv) {
+  Args a;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    const char* value = argv[i + 1];
+    if (flag == "--keystorm") {
+      a.keystorm = value;
+    } else if (flag == "--baseline") {
+      a.baseline = value;
+    } else if (flag == "--game") {
+      a.game = value;
+    } else if (flag == "--runs") {
+      a.runs = std::max(1, std::atoi(value));
+    } else if (flag == "--seconds") {
+      a.seconds = std::max(1, std::atoi(value));
+    } else if (flag == "--only") {
+      a.only = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (argc % 2 == 0 || a.keystorm.empty() || a.baseline.empty()) return std::nullopt;
+  if (!a.only.empty() && a.only != "title" && a.only != "game") return std::nullopt;
+  if (a.only == "game" && a.game.empty()) return std::nullopt;
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Args> args = parse(argc, argv);
+  if (!args) {
+    std::fprintf(stderr,
+                 "usage: bench_measure --keystorm PATH --baseline PATH [--game PATH] [--runs N] "
+                 "[--seconds S] [--only title|game]\n");
+    return 2;
+  }
+  const bool title = args->only != "game";
+  const bool game = args->only != "title" && !args->game.empty();
+
+  enum { kIdle, kBusy, kTitle, kLevel1, kTetsujin };
+  std::vector<Subject> subjects = {
+      {"baseline idle", {args->baseline, "idle"}, "baseline idle", true},
+      {"baseline busy", {args->baseline, "busy"}, "baseline busy", true},
+      {"keystorm, title screen", {args->keystorm}, "KEYSTORM ver1.0", true},
+      {"game screen, level 1", {args->game, "level1"}, "GAME SCREEN", false, true},
+      {"game screen, 鉄人", {args->game, "tetsujin"}, "GAME SCREEN", false, true},
+  };
+  auto wanted = [&](int i) { return i < kTitle || (i == kTitle ? title : game); };
+
+  std::vector<std::vector<Figures>> results(subjects.size());
+  for (int run = 1; run <= args->runs; ++run) {
+    for (int i = 0; i < static_cast<int>(subjects.size()); ++i) {
+      if (!wanted(i)) continue;
+      std::fprintf(stderr, "run %d/%d: %s\n", run, args->runs, subjects[i].name.c_str());
+      try {
+        if (auto f = measure(subjects[i], args->seconds)) results[i].push_back(*f);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      }
+    }
+  }
+  std::vector<Figures> m(subjects.size());
+  for (int i = 0; i < static_cast<int>(subjects.size()); ++i) {
+    if (!wanted(i)) continue;
+    if (results[i].empty()) {
+      std::fprintf(stderr, "no figures for %s\n", subjects[i].name.c_str());
+      return 1;
+    }
+    m[i] = median_of(results[i]);
+  }
+
+  std::printf("Under Xvfb, drawn in software; median of %d runs, %d s each.\n", args->runs,
+              args->seconds);
+  if (title) {
+    std::printf(
+        "\n| Program | Start-up to first frame | CPU (one core) | Wake-ups/s | Peak memory |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (int i : {kTitle, kIdle, kBusy}) {
+      std::printf("| %s | %.1f ms | %.2f %% | %.0f | %.1f MiB |\n", subjects[i].name.c_str(),
+                  m[i].startup_ms, m[i].cpu_percent, m[i].wakeups_per_s, m[i].peak_mib);
+    }
+    std::printf("| title / idle baseline | %s | %s | %.2f x | %s |\n",
+                ratio(m[kTitle].startup_ms, m[kIdle].startup_ms, 1.5).c_str(),
+                ratio(m[kTitle].cpu_percent, m[kIdle].cpu_percent, 1.0).c_str(),
+                m[kIdle].wakeups_per_s > 0 ? m[kTitle].wakeups_per_s / m[kIdle].wakeups_per_s : 0,
+                ratio(m[kTitle].peak_mib, m[kIdle].peak_mib, 2.0).c_str());
+  }
+  if (game) {
+    std::printf(
+        "\n| Program | CPU (one core) | Wake-ups/s | Peak memory | Ticks/s, slowest 10 ms timer "
+        "| p99 tick lateness |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (int i : {kLevel1, kTetsujin}) {
+      std::printf("| %s | %.2f %% | %.0f | %.1f MiB | %s | %s |\n", subjects[i].name.c_str(),
+                  m[i].cpu_percent, m[i].wakeups_per_s, m[i].peak_mib,
+                  at_least(m[i].slowest_ticks_per_s, 99, "").c_str(),
+                  below(m[i].p99_lateness_ms, 2, " ms").c_str());
+    }
+    for (int i : {kIdle, kBusy}) {
+      std::printf("| %s | %.2f %% | %.0f | %.1f MiB | | |\n", subjects[i].name.c_str(),
+                  m[i].cpu_percent, m[i].wakeups_per_s, m[i].peak_mib);
+    }
+    std::printf("| level 1 / idle baseline | %s | | %s | | |\n",
+                ratio(m[kLevel1].cpu_percent, m[kIdle].cpu_percent, 1.5).c_str(),
+                ratio(m[kLevel1].peak_mib, m[kIdle].peak_mib, 2.5).c_str());
+    std::printf("| 鉄人 / busy baseline (memory: / idle) | %s | | %s | | |\n",
+                ratio(m[kTetsujin].cpu_percent, m[kBusy].cpu_percent, 1.0).c_str(),
+                ratio(m[kTetsujin].peak_mib, m[kIdle].peak_mib, 2.5).c_str());
+  }
+  return 0;
+}
