@@ -511,8 +511,8 @@ TEST_F(GameTest, ScoreAndLevelAreRightAligned) {
 // that size, so a lane image that takes a picture takes the size the table promises.
 TEST(GameLayout, HoldsEveryLetterOutOfSight) {
   std::set<char> letters;
-  for (const ControlSpec& spec : kGameLayout.controls) {
-    const auto* image = std::get_if<ImageSpec>(&spec);
+  for (const ControlSpec& control : kGameLayout.controls) {
+    const auto* image = std::get_if<ImageSpec>(&control);
     if (!image || !image->name.ends_with("type")) continue;
     SCOPED_TRACE(std::string(image->name));
     const char letter = image->name[0];
