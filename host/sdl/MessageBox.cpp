@@ -87,6 +87,8 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
 
   draw();
   SDL_ShowWindow(m_window.get());
+  // As for the screens: once SDL knows the frame's size, the client area goes where it should.
+  SDL_PumpEvents();
   SDL_SetWindowPosition(m_window.get(), x, y);
   SDL_UpdateWindowSurface(m_window.get());
   SDL_RaiseWindow(m_window.get());

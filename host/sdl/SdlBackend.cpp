@@ -1,7 +1,9 @@
 #include "host/sdl/SdlBackend.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +59,17 @@ int key_code(const SDL_Keysym& key) {
 // The middle of the pixel, in twips.
 double to_twips(int px) {
   return (px + 0.5) * kTwipsPerPixel;
+}
+
+// The X server connection's descriptor, or -1 off X11. Waiting on it directly, rather than in
+// SDL_WaitEventTimeout, wakes to the microsecond; and SDL's wait sends itself wake-up messages
+// through a second connection, which can reach a window just destroyed on the first and then
+// make Xlib end the program with a BadWindow error.
+int x11_connection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  return ConnectionNumber(info.info.x11.display);
 }
 
 std::string no_display_message(bool wayland) {
@@ -163,6 +176,7 @@ void SdlBackend::open_window(Screen& screen) {
   } else {
     w->id = SDL_GetWindowID(w->window.get());
     if (m_icon) SDL_SetWindowIcon(w->window.get(), m_icon.get());
+    if (m_x11_fd < 0) m_x11_fd = x11_connection(w->window.get());
     attach_canvas(*w);
   }
   // Kept even when it failed, so that wait() can close its screen.
@@ -217,9 +231,11 @@ void SdlBackend::draw(Window& w) {
   SDL_SetWindowInputFocus(window);
 }
 
-// A window manager puts the frame where the client area was asked to go; asking again once the
-// window is shown puts the client area there.
+// A window manager puts the frame where the client area was asked to go. Once the window is
+// shown, and SDL has read the frame's size from the window manager's answer (the pump), asking
+// again puts the client area there.
 void SdlBackend::place(Window& w) {
+  SDL_PumpEvents();
   const WindowSpec& spec = w.screen->window();
   if (spec.position) {
     SDL_SetWindowPosition(w.window.get(), spec.position->x / kTwipsPerPixel,
@@ -287,38 +303,48 @@ void SdlBackend::drain(std::vector<InputEvent>& out) {
   while (SDL_PollEvent(&event)) translate(event, out);
 }
 
+void SdlBackend::sleep_until_input(std::optional<Time> deadline) {
+  if (m_x11_fd >= 0) {
+    pollfd connection{.fd = m_x11_fd, .events = POLLIN, .revents = 0};
+    timespec timeout{};
+    if (deadline) {
+      const Time left = *deadline - now();
+      if (left <= Time::zero()) return;
+      timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
+      timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000) * 1000;
+    }
+    ppoll(&connection, 1, deadline ? &timeout : nullptr, nullptr);
+    return;
+  }
+  // Elsewhere SDL's own wait, which counts whole milliseconds and may run over: it is asked to
+  // wake a little early, and the rest is slept precisely.
+  if (!deadline) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  const Time left = *deadline - now();
+  if (left >= 2 * kSdlWaitMargin) {
+    const auto ms = std::chrono::duration_cast<milliseconds>(left - kSdlWaitMargin).count();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  } else if (left > Time::zero()) {
+    std::this_thread::sleep_until(m_start + *deadline);
+  }
+}
+
 void SdlBackend::wait(std::optional<Time> deadline, std::vector<InputEvent>& out) {
   if (m_deferred) deadline = deadline ? std::min(*deadline, *m_deferred) : *m_deferred;
   m_deferred.reset();
   const std::size_t before = out.size();
-  drain(out);
-  SDL_Event event;
-  while (out.size() == before) {
+  while (true) {
+    drain(out);
+    if (out.size() != before) return;
     if (m_failed) {
       for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
         out.push_back({.kind = InputEvent::Kind::Close, .screen = (*it)->screen->serial()});
       return;
     }
-    if (!deadline) {
-      if (SDL_WaitEvent(&event)) {
-        translate(event, out);
-        drain(out);
-      }
-      continue;
-    }
-    const Time left = *deadline - now();
-    if (left <= Time::zero()) return;
-    if (left >= 2 * kSdlWaitMargin) {
-      const auto ms = std::chrono::duration_cast<milliseconds>(left - kSdlWaitMargin).count();
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
-        translate(event, out);
-        drain(out);
-      }
-      continue;
-    }
-    std::this_thread::sleep_until(m_start + *deadline);
-    drain(out);
-    return;
+    if (deadline && now() >= *deadline) return;
+    sleep_until_input(deadline);
   }
 }
 
@@ -344,17 +370,20 @@ void SdlBackend::message_ok(std::string_view text) {
       return;
     }
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
-      if (event.type == SDL_QUIT) {
-        quit = true;
-        break;
+    bool dismissed = false;
+    while (!dismissed && !quit) {
+      while (!dismissed && !quit && SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+          quit = true;
+        } else if (box.handle(event)) {
+          dismissed = true;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          // Nothing reaches the screens meanwhile, but their windows stay drawn.
+          if (Window* w = find(event.window.windowID); w && w->shown)
+            SDL_UpdateWindowSurface(w->window.get());
+        }
       }
-      if (box.handle(event)) break;
-      // Nothing reaches the screens meanwhile, but their windows stay drawn.
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        if (Window* w = find(event.window.windowID); w && w->shown)
-          SDL_UpdateWindowSurface(w->window.get());
-      }
+      if (!dismissed && !quit) sleep_until_input(std::nullopt);
     }
   }
   if (quit) {

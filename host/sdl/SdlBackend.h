@@ -7,9 +7,8 @@
 //
 // Each Canvas draws into its window's own surface (SDL's software renderer: no GPU, no GL), and
 // only the damaged rectangles go to the display, no more often than about 60 times a second;
-// timer ticks stay on time meanwhile. wait() sleeps in SDL until input or until just before the
-// next deadline, then sleeps the last fraction of a millisecond precisely: no busy loop, no
-// polling at a fixed rate.
+// timer ticks stay on time meanwhile. wait() sleeps on the X connection until input comes or
+// the next deadline passes, to the microsecond: no busy loop, no polling at a fixed rate.
 //
 // Keys: letters give 65..90 whatever Shift or Caps Lock, auto-repeats included; digits 48..57,
 // Enter 13, Escape 27, space 32 and the arrows 37..40; other keys are dropped. A left-button
@@ -71,6 +70,8 @@ class SdlBackend final : public Backend {
   void translate(const SDL_Event& event, std::vector<InputEvent>& out);
   void drain(std::vector<InputEvent>& out);
   void fail(const std::string& what);
+  // Blocks until input may have come or the deadline passes (none: until input).
+  void sleep_until_input(std::optional<Time> deadline);
   void place(Window& w);
 
   using Clock = std::chrono::steady_clock;
@@ -79,6 +80,7 @@ class SdlBackend final : public Backend {
   SdlPtr<SDL_Surface> m_icon;
   std::vector<std::unique_ptr<Window>> m_windows;  // oldest first
   std::optional<Time> m_deferred;                  // a present held back to keep to the frame rate
+  int m_x11_fd = -1;                               // the X connection, once a window is open
   bool m_failed = false;
 };
 
