@@ -213,7 +213,14 @@ int main(int argc, char** argv) {
       if (!wanted(i)) continue;
       std::fprintf(stderr, "run %d/%d: %s\n", run, args->runs, subjects[i].name.c_str());
       try {
-        if (auto f = measure(subjects[i], args->seconds)) results[i].push_back(*f);
+        if (auto f = measure(subjects[i], args->seconds)) {
+          results[i].push_back(*f);
+          std::fprintf(stderr,
+                       "  start-up %.1f ms, CPU %.2f %%, %.0f wake-ups/s, peak %.1f MiB, "
+                       "slowest timer %.1f ticks/s, p99 lateness %.2f ms\n",
+                       f->startup_ms, f->cpu_percent, f->wakeups_per_s, f->peak_mib,
+                       f->slowest_ticks_per_s, f->p99_lateness_ms);
+        }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
       }
