@@ -17,16 +17,20 @@ struct Substitute {
   const char* style;
 };
 
-struct Mapping {
+}  // namespace
+
+struct FontBook::Mapping {
   std::string_view name;
   // The named font's ascent in ems, as Windows reports it (tmAscent / em).
   double ascent_em;
   std::array<Substitute, 2> substitutes;
 };
 
+namespace {
+
 // Packages: fonts-roboto-unhinted, fonts-open-sans, fonts-klee, fonts-ipaexfont-mincho,
 // fonts-mplus, fonts-noto-cjk.
-constexpr Mapping kMappings[] = {
+constexpr FontBook::Mapping kMappings[] = {
     {"Arial Black", 1.10, {{{"Roboto", "Black"}, {"Open Sans", "ExtraBold"}}}},
     {"Impact", 1.01, {{{"Open Sans Condensed", "Bold"}, {"Roboto Condensed", "Bold"}}}},
     {"HG正楷書体-PRO", 0.88, {{{"Klee One", "Regular"}, {"IPAexMincho", "Regular"}}}},
@@ -34,8 +38,8 @@ constexpr Mapping kMappings[] = {
     {"MS UI Gothic", 0.88, {{{"M PLUS 1", "Regular"}, {"Noto Sans CJK JP", "Regular"}}}},
 };
 
-const Mapping* mapping_for(std::string_view name) {
-  for (const Mapping& m : kMappings) {
+const FontBook::Mapping* mapping_for(std::string_view name) {
+  for (const FontBook::Mapping& m : kMappings) {
     if (m.name == name) return &m;
   }
   return nullptr;
@@ -80,6 +84,12 @@ FcPattern* plain_pattern(Charset charset) {
   return pattern;
 }
 
+void warn(const std::string& what, const FontBook::FontFile& instead) {
+  std::fprintf(stderr, "keystorm: %s; %s\n", what.c_str(),
+               instead.file.empty() ? "no font at all is installed"
+                                    : ("drawing with " + instead.family + " instead").c_str());
+}
+
 }  // namespace
 
 bool covers(TTF_Font* face, std::string_view text) {
@@ -97,7 +107,13 @@ FontBook::~FontBook() {
   for (auto& [key, face] : m_faces) {
     if (face) TTF_CloseFont(face);
   }
+  if (m_loading.valid()) m_config = m_loading.get();
   if (m_config) FcConfigDestroy(m_config);
+}
+
+void FontBook::load_in_background() {
+  if (m_config || m_loading.valid()) return;
+  m_loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
 }
 
 int FontBook::pixel_size(const FontSpec& spec) {
@@ -111,55 +127,66 @@ double FontBook::baseline_em(const FontSpec& spec, TTF_Font* face) const {
 }
 
 FcConfig* FontBook::config() {
-  if (!m_config) m_config = FcInitLoadConfigAndFonts();
+  if (!m_config) m_config = m_loading.valid() ? m_loading.get() : FcInitLoadConfigAndFonts();
   return m_config;
 }
 
 std::vector<FontBook::FontFile> FontBook::substitutes(const FontSpec& spec) {
-  const Chain& c = chain(spec);
-  std::vector<FontFile> files = c.files;
-  if (!c.fallback.file.empty()) files.push_back(c.fallback);
+  Chain& c = chain(spec);
+  std::vector<FontFile> files;
+  for (std::size_t i = 0; const FontFile* file = stand_in(c, i); ++i) files.push_back(*file);
+  if (!fallback(c).file.empty()) files.push_back(fallback(c));
   return files;
 }
 
-const FontBook::Chain& FontBook::chain(const FontSpec& spec) {
+FontBook::Chain& FontBook::chain(const FontSpec& spec) {
   const auto key = std::make_pair(std::string(spec.name), spec.charset);
   if (const auto it = m_chains.find(key); it != m_chains.end()) return it->second;
-
   Chain chain;
-  FcConfig* fc = config();
-  const Mapping* mapping = mapping_for(spec.name);
-  std::string tried;
-  if (mapping && fc) {
-    for (const Substitute& s : mapping->substitutes) {
-      FcPattern* pattern = FcPatternCreate();
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.family));
-      FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(s.style));
-      FontFile file = match(fc, pattern, &s);
-      FcPatternDestroy(pattern);
-      if (!file.file.empty()) chain.files.push_back(std::move(file));
-      tried += (tried.empty() ? "" : ", ") + std::string(s.family) + " " + s.style;
-    }
-  }
-  if (fc) {
-    FcPattern* pattern = plain_pattern(spec.charset);
-    chain.fallback = match(fc, pattern, nullptr);
-    FcPatternDestroy(pattern);
-  }
-  if (chain.files.empty() && !spec.name.empty()) {
-    const std::string instead = chain.fallback.file.empty()
-                                    ? "no font at all is installed"
-                                    : "drawing with " + chain.fallback.family + " instead";
-    if (mapping) {
-      std::fprintf(stderr,
-                   "keystorm: none of the fonts that stand in for \"%s\" is installed (%s); %s\n",
-                   std::string(spec.name).c_str(), tried.c_str(), instead.c_str());
-    } else {
-      std::fprintf(stderr, "keystorm: no stand-in is known for the font \"%s\"; %s\n",
-                   std::string(spec.name).c_str(), instead.c_str());
-    }
-  }
+  chain.name = spec.name;
+  chain.charset = spec.charset;
+  chain.mapping = mapping_for(spec.name);
   return m_chains.emplace(key, std::move(chain)).first->second;
+}
+
+// The i-th installed stand-in of the chain's name, asking fontconfig only as far as needed; the
+// one warning goes out when the list turns out to have none installed.
+const FontBook::FontFile* FontBook::stand_in(Chain& c, std::size_t i) {
+  const std::size_t listed = c.mapping ? c.mapping->substitutes.size() : 0;
+  FcConfig* fc = config();
+  while (c.files.size() <= i && c.asked < listed && fc) {
+    const Substitute& s = c.mapping->substitutes[c.asked++];
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.family));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(s.style));
+    FontFile file = match(fc, pattern, &s);
+    FcPatternDestroy(pattern);
+    if (!file.file.empty()) c.files.push_back(std::move(file));
+    if (c.asked == listed && c.files.empty()) {
+      std::string tried;
+      for (const Substitute& t : c.mapping->substitutes)
+        tried += (tried.empty() ? "" : ", ") + std::string(t.family) + " " + t.style;
+      warn("none of the fonts that stand in for \"" + c.name + "\" is installed (" + tried + ")",
+           fallback(c));
+    }
+  }
+  if (!c.mapping && !c.name.empty() && c.asked == 0) {
+    c.asked = 1;  // warn once
+    warn("no stand-in is known for the font \"" + c.name + "\"", fallback(c));
+  }
+  return i < c.files.size() ? &c.files[i] : nullptr;
+}
+
+const FontBook::FontFile& FontBook::fallback(Chain& c) {
+  if (!c.fallback) {
+    c.fallback.emplace();
+    if (FcConfig* fc = config()) {
+      FcPattern* pattern = plain_pattern(c.charset);
+      *c.fallback = match(fc, pattern, nullptr);
+      FcPatternDestroy(pattern);
+    }
+  }
+  return *c.fallback;
 }
 
 TTF_Font* FontBook::open(const FontFile& file, int px) {
@@ -193,7 +220,7 @@ FontBook::FontFile FontBook::covering(std::string_view text, Charset charset) {
 }
 
 TTF_Font* FontBook::face_for(const FontSpec& spec, std::string_view text) {
-  const Chain& c = chain(spec);
+  Chain& c = chain(spec);
   const int px = pixel_size(spec);
   TTF_Font* first = nullptr;
   const auto try_file = [&](const FontFile& file) -> TTF_Font* {
@@ -203,10 +230,10 @@ TTF_Font* FontBook::face_for(const FontSpec& spec, std::string_view text) {
     if (!first) first = face;
     return covers(face, text) ? face : nullptr;
   };
-  for (const FontFile& file : c.files) {
-    if (TTF_Font* face = try_file(file)) return face;
+  for (std::size_t i = 0; const FontFile* file = stand_in(c, i); ++i) {
+    if (TTF_Font* face = try_file(*file)) return face;
   }
-  if (TTF_Font* face = try_file(c.fallback)) return face;
+  if (TTF_Font* face = try_file(fallback(c))) return face;
   if (TTF_Font* face = try_file(covering(text, spec.charset))) return face;
   return first;  // draws what it has
 }

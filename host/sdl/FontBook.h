@@ -7,14 +7,17 @@
 // family and style. When none of a list is installed, one warning goes to stderr and a plain
 // sans-serif face stands in.
 //
-// Sizes are points at 96 dpi: 11.25 pt is 15 px. Faces are opened by pixel size with light
-// hinting (normal hinting breaks the strokes of mincho glyphs), lazily, once per file and size,
-// and shared by every window. A text is drawn in the first face of its name's list that has a
-// glyph for each of its characters; failing that, in any installed face that has them all.
+// Sizes are points at 96 dpi: 11.25 pt is 15 px. Names are resolved and faces opened by pixel
+// size with light hinting (normal hinting breaks the strokes of mincho glyphs) only when a text
+// needs them, once per name and per file and size, and shared by every window. A text is drawn in
+// the first face of its name's list that has a glyph for each of its characters; failing that, in
+// any installed face that has them all.
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -39,6 +42,10 @@ class FontBook {
   FontBook(const FontBook&) = delete;
   FontBook& operator=(const FontBook&) = delete;
 
+  // Starts reading fontconfig's configuration and caches on a helper thread, so that it overlaps
+  // the program's other start-up work; the first look-up waits for it.
+  void load_in_background();
+
   // The face to draw this text in, at the spec's size; nullptr only when no font is installed.
   TTF_Font* face_for(const FontSpec& spec, std::string_view text);
 
@@ -51,8 +58,6 @@ class FontBook {
   // as the layouts were drawn for; a name with no mapping takes the substitute's ascent.
   double baseline_em(const FontSpec& spec, TTF_Font* face) const;
 
-  // The file and face index that a name resolves to first, or an empty file; for tests and for
-  // the warning.
   struct FontFile {
     std::string file;
     long index = 0;
@@ -61,18 +66,30 @@ class FontBook {
       return std::tie(a.file, a.index) < std::tie(b.file, b.index);
     }
   };
+  // Every face a name can draw with, in the order tried: its installed stand-ins, then the
+  // plain face for its character set.
   std::vector<FontFile> substitutes(const FontSpec& spec);
 
+  struct Mapping;  // a name, its ascent and its stand-ins (FontBook.cpp)
+
  private:
+  // What a name resolves to, found out only as far as texts have needed.
   struct Chain {
-    std::vector<FontFile> files;  // the mapped substitutes that are installed, in order
-    FontFile fallback;            // the plain face for this character set
+    std::string name;
+    Charset charset = Charset::Western;
+    const Mapping* mapping = nullptr;
+    std::size_t asked = 0;        // stand-ins asked for so far
+    std::vector<FontFile> files;  // those of them that are installed, in order
+    std::optional<FontFile> fallback;
   };
-  const Chain& chain(const FontSpec& spec);
+  Chain& chain(const FontSpec& spec);
+  const FontFile* stand_in(Chain& chain, std::size_t i);
+  const FontFile& fallback(Chain& chain);
   TTF_Font* open(const FontFile& file, int px);
   FontFile covering(std::string_view text, Charset charset);
   FcConfig* config();
 
+  std::future<FcConfig*> m_loading;
   FcConfig* m_config = nullptr;
   std::map<std::pair<std::string, Charset>, Chain> m_chains;
   std::map<std::pair<FontFile, int>, TTF_Font*> m_faces;  // nullptr: the file failed to open

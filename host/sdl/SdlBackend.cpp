@@ -12,6 +12,7 @@
 
 #include "host/Picture.h"
 #include "host/Screen.h"
+#include "host/sdl/Keys.h"
 #include "host/sdl/MessageBox.h"
 
 namespace keystorm {
@@ -24,37 +25,6 @@ constexpr Time kFrame = std::chrono::microseconds(16'000);
 // SDL's wait counts whole milliseconds and may run over; it is asked to wake this long before a
 // deadline, and the rest is slept precisely.
 constexpr Time kSdlWaitMargin = milliseconds(1);
-
-// The virtual-key code of a key, or 0 for a key the screens never see.
-int key_code(const SDL_Keysym& key) {
-  const SDL_Keycode sym = key.sym;
-  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
-  // A layout without Latin letters still has letter keys where QWERTY has them.
-  if ((sym & SDLK_SCANCODE_MASK) == 0 && sym >= 0x80 && key.scancode >= SDL_SCANCODE_A &&
-      key.scancode <= SDL_SCANCODE_Z) {
-    return 'A' + (key.scancode - SDL_SCANCODE_A);
-  }
-  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_SPACE:
-      return 32;
-    case SDLK_LEFT:
-      return 37;
-    case SDLK_UP:
-      return 38;
-    case SDLK_RIGHT:
-      return 39;
-    case SDLK_DOWN:
-      return 40;
-    default:
-      return 0;
-  }
-}
 
 // The middle of the pixel, in twips.
 double to_twips(int px) {
@@ -84,10 +54,12 @@ std::string no_display_message(bool wayland) {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
+  // fontconfig reads its configuration while SDL connects to the display.
+  auto fonts = std::make_unique<FontBook>();
+  fonts->load_in_background();
   // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
   // drawing, cheaper than SDL's default of Mesa's software OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   // The host decides when the program ends: when no screen is loaded.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
@@ -112,10 +84,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   }
   // Keys arrive as key-downs; composed text is of no use and costs an input method context.
   SDL_StopTextInput();
-  return std::unique_ptr<SdlBackend>(new SdlBackend());
+  return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(fonts)));
 }
 
-SdlBackend::SdlBackend() : m_start(Clock::now()), m_fonts(std::make_unique<FontBook>()) {
+SdlBackend::SdlBackend(std::unique_ptr<FontBook> fonts)
+    : m_start(Clock::now()), m_fonts(std::move(fonts)) {
   if (const Asset* icon = find_asset("icon.ico")) {
     SDL_RWops* bytes = SDL_RWFromConstMem(icon->bytes.data(), static_cast<int>(icon->bytes.size()));
     if (bytes) m_icon.reset(IMG_Load_RW(bytes, 1));
@@ -249,7 +222,7 @@ void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out)
   using Kind = InputEvent::Kind;
   switch (event.type) {
     case SDL_KEYDOWN: {
-      const int code = key_code(event.key.keysym);
+      const int code = virtual_key_code(event.key.keysym.sym, event.key.keysym.scancode);
       if (code == 0) return;
       Window* w = find(event.key.windowID);
       // With no focus window known, the key is the open screen's.

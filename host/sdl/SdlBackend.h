@@ -62,7 +62,7 @@ class SdlBackend final : public Backend {
     std::optional<Time> last_present;
   };
 
-  SdlBackend();
+  explicit SdlBackend(std::unique_ptr<FontBook> fonts);
   Window* find(const Screen& screen);
   Window* find(Uint32 window_id);
   void draw(Window& w);
