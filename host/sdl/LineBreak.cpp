@@ -26,6 +26,8 @@ TextLine trimmed(std::string_view text, std::size_t begin, std::size_t end) {
 // with the run, so a binary search over the character boundaries finds it.
 std::size_t fitting_end(std::string_view text, std::size_t begin, std::size_t end, int width,
                         const MeasureText& measure) {
+  // Most labels hold one line: one measure settles it.
+  if (measure(text.substr(begin, end - begin)) <= width) return end;
   std::vector<std::size_t> ends;
   for (std::size_t at = begin; at < end;) {
     at = next_boundary(text, at);

@@ -62,6 +62,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The host decides when the program ends: when no screen is loaded.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A desktop program in a window: it neither holds off the screensaver nor asks a compositor
+  // to step aside, as games in full screen do.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
   // where a session announces one: elsewhere its library prints complaints of its own.
   const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
