@@ -22,8 +22,8 @@ using std::chrono::milliseconds;
 
 // About one display refresh: presents closer together than this would not be seen.
 constexpr Time kFrame = std::chrono::microseconds(16'000);
-// SDL's wait counts whole milliseconds and may run over; it is asked to wake this long before a
-// deadline, and the rest is slept precisely.
+// Off X11, SDL's wait counts whole milliseconds and may run over; it is asked to wake this long
+// before a deadline, and the rest is slept precisely.
 constexpr Time kSdlWaitMargin = milliseconds(1);
 
 // The middle of the pixel, in twips.
@@ -293,8 +293,6 @@ void SdlBackend::sleep_until_input(std::optional<Time> deadline) {
     ppoll(&connection, 1, deadline ? &timeout : nullptr, nullptr);
     return;
   }
-  // Elsewhere SDL's own wait, which counts whole milliseconds and may run over: it is asked to
-  // wake a little early, and the rest is slept precisely.
   if (!deadline) {
     SDL_WaitEvent(nullptr);
     return;
