@@ -18,5 +18,6 @@ int main() {
   }
   Host host(*backend, app_screens());
   host.run(ScreenId::Form1);
-  return 0;
+  // A window that could not be opened or drawn mid-run has been reported and ended the run.
+  return backend->failed() ? 1 : 0;
 }
