@@ -7,8 +7,10 @@
 // Every program runs N times (3 unless told), the programs taking turns so that a busy spell of
 // the machine falls on all of them alike. Figures, read from /proc over S seconds (20 unless
 // told) once the program is in the state to measure:
-//   start-up     from the fork to the first frame on screen (the window shows and its green line
-//                at y = 24 is drawn), looked at every millisecond; title and baselines only
+//   start-up     from the fork to the first frame on screen: the green line at y = 24 of a
+//                513 x 390 window centred on the desktop shows, looked at every millisecond
+//                with one small request (finding windows by name would load the X server the
+//                program is starting on); title and baselines only
 //   CPU          share of one core
 //   wake-ups/s   context switches, voluntary and involuntary
 //   peak memory  VmHWM at the end
@@ -45,6 +47,7 @@ struct Figures {
 };
 
 constexpr e2e::Rgb kGreenLine = e2e::rgb(0xC0FFC0);
+constexpr int kTitleWidth = 513, kTitleHeight = 390;  // the baseline's window too
 constexpr auto kSettleTimeout = 60s;  // the game's intro and the typing up to "鉄人"
 
 // bench_game's closing lines: "timer NAME ticks_per_s N" and "lateness_ms p50 A p99 B max C".
@@ -81,14 +84,19 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
   };
 
   Figures f;
-  const auto window = s.wait_window(subject.caption);
-  if (!window) return complain("no window");
   if (subject.times_startup) {
-    if (!s.wait_pixel(*window, 10, 24, kGreenLine)) return complain("no first frame");
+    const e2e::Geometry screen = s.screen();
+    const int x = (screen.width - kTitleWidth) / 2 + 10;
+    const int y = (screen.height - kTitleHeight) / 2 + 24;
+    if (!s.wait_until([&] { return s.screen_pixel(x, y) == kGreenLine; })) {
+      return complain("no first frame");
+    }
     f.startup_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                              s.game().started())
                        .count();
   }
+  const auto window = s.wait_window(subject.caption);
+  if (!window) return complain("no window");
   if (subject.says_measuring &&
       !s.wait_until([&] { return s.game_stderr().find("measuring\n") != std::string::npos; },
                     kSettleTimeout)) {

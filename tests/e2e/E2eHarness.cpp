@@ -509,6 +509,12 @@ std::optional<Rgb> Session::pixel(WindowId window, int x, int y) {
   return pixels->front();
 }
 
+std::optional<Rgb> Session::screen_pixel(int x, int y) {
+  auto pixels = read_pixels(m_display, DefaultRootWindow(m_display), x, y, 1, 1);
+  if (!pixels) return std::nullopt;
+  return pixels->front();
+}
+
 bool Session::wait_pixel(WindowId window, int x, int y, Rgb colour, Duration timeout) {
   return wait_until([&] { return pixel(window, x, y) == colour; }, timeout);
 }

@@ -189,6 +189,9 @@ class Session {
   // The window's client area as it shows now; nullopt once it is gone.
   std::optional<Screenshot> screenshot(WindowId window);
   std::optional<Rgb> pixel(WindowId window, int x, int y);
+  // What shows at a point of the desktop, whichever window it belongs to. One request, no
+  // window lookups: cheap enough to ask every millisecond while timing a start-up.
+  std::optional<Rgb> screen_pixel(int x, int y);
   // Waits until the pixel at x, y of the client area has this colour (the first frame drawn).
   bool wait_pixel(WindowId window, int x, int y, Rgb colour, Duration timeout = kTimeout);
 
