@@ -2,7 +2,7 @@
 // medians beside an SDL2 baseline measured in the same run.
 //
 //   bench_measure --keystorm PATH --baseline PATH [--game PATH] [--runs N] [--seconds S]
-//                 [--only title|game]
+//                 [--startups K] [--only title|game]
 //
 // Every program runs N times (3 unless told), the programs taking turns so that a busy spell of
 // the machine falls on all of them alike. Figures, read from /proc over S seconds (20 unless
@@ -14,8 +14,10 @@
 //   CPU          share of one core
 //   wake-ups/s   context switches, voluntary and involuntary
 //   peak memory  VmHWM at the end
-// and for the game (bench_game), what it reports of its 10 ms timers. A figure off its target is
-// marked, never a failure: timings depend on the machine.
+// and for the game (bench_game), what it reports of its 10 ms timers. Start-ups vary most from one
+// to the next and cost little, so K more of them (11 unless told) come before the long runs, and
+// the start-up median is taken over all. A figure off its target is marked, never a failure:
+// timings depend on the machine.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,7 @@ void read_tick_report(const std::string& text, Figures& f) {
   }
 }
 
+// seconds = 0: the start-up only, then the window is closed at once.
 std::optional<Figures> measure(const Subject& subject, int seconds) {
   e2e::Session::Options options;
   options.binary = subject.argv.front();
@@ -97,6 +100,11 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
   }
   const auto window = s.wait_window(subject.caption);
   if (!window) return complain("no window");
+  if (seconds == 0) {
+    s.close(*window);
+    if (s.wait_exit() != 0) return complain("did not end cleanly");
+    return f;
+  }
   if (subject.says_measuring &&
       !s.wait_until([&] { return s.game_stderr().find("measuring\n") != std::string::npos; },
                     kSettleTimeout)) {
@@ -162,7 +170,7 @@ std::string below(double value, double target, const char* unit) {
 
 struct Args {
   std::string keystorm, baseline, game, only;
-  int runs = 3, seconds = 20;
+  int runs = 3, seconds = 20, startups = 11;
 };
 
 std::optional<Args> parse(int argc, char** argv) {
@@ -180,6 +188,8 @@ std::optional<Args> parse(int argc, char** argv) {
       a.runs = std::max(1, std::atoi(value));
     } else if (flag == "--seconds") {
       a.seconds = std::max(1, std::atoi(value));
+    } else if (flag == "--startups") {
+      a.startups = std::max(0, std::atoi(value));
     } else if (flag == "--only") {
       a.only = value;
     } else {
@@ -199,7 +209,7 @@ int main(int argc, char** argv) {
   if (!args) {
     std::fprintf(stderr,
                  "usage: bench_measure --keystorm PATH --baseline PATH [--game PATH] [--runs N] "
-                 "[--seconds S] [--only title|game]\n");
+                 "[--seconds S] [--startups K] [--only title|game]\n");
     return 2;
   }
   const bool title = args->only != "game";
@@ -214,6 +224,23 @@ int main(int argc, char** argv) {
       {"game screen, 鉄人", {args->game, "tetsujin"}, "GAME SCREEN", false, true},
   };
   auto wanted = [&](int i) { return i < kTitle || (i == kTitle ? title : game); };
+
+  std::vector<std::vector<double>> startups(subjects.size());
+  for (int k = 1; title && k <= args->startups; ++k) {
+    for (int i : {kIdle, kBusy, kTitle}) {
+      try {
+        if (auto f = measure(subjects[i], 0)) startups[i].push_back(f->startup_ms);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      }
+    }
+  }
+  for (int i : {kIdle, kBusy, kTitle}) {
+    if (startups[i].empty()) continue;
+    std::fprintf(stderr, "start-ups of %s (ms):", subjects[i].name.c_str());
+    for (double ms : startups[i]) std::fprintf(stderr, " %.1f", ms);
+    std::fprintf(stderr, "\n");
+  }
 
   std::vector<std::vector<Figures>> results(subjects.size());
   for (int run = 1; run <= args->runs; ++run) {
@@ -242,10 +269,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     m[i] = median_of(results[i]);
+    if (subjects[i].times_startup) {
+      for (const Figures& f : results[i]) startups[i].push_back(f.startup_ms);
+      m[i].startup_ms = median(startups[i]);
+    }
   }
 
-  std::printf("Under Xvfb, drawn in software; median of %d runs, %d s each.\n", args->runs,
+  std::printf("Under Xvfb, drawn in software; median of %d runs, %d s each", args->runs,
               args->seconds);
+  if (title) std::printf(" (start-up: of %d)", args->runs + args->startups);
+  std::printf(".\n");
   if (title) {
     std::printf(
         "\n| Program | Start-up to first frame | CPU (one core) | Wake-ups/s | Peak memory |\n");
