@@ -66,6 +66,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   // to step aside, as games in full screen do.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A click counts also when it gives the window the focus: every screen's window takes the
+  // focus as it opens, and SDL would otherwise drop a click that comes right after, or the
+  // player's first click on a window that a window manager had left unfocused.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
   // where a session announces one: elsewhere its library prints complaints of its own.
   const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
