@@ -46,14 +46,14 @@ class FontBook {
   // the program's other start-up work; the first look-up waits for it.
   void load_in_background();
 
-  // The face to draw this text in, at the spec's size; nullptr only when no font is installed.
+  // The face to draw this text in, at the font's size; nullptr only when no font is installed.
   TTF_Font* face_for(const FontSpec& spec, std::string_view text);
 
-  // The spec's size in pixels (points at 96 dpi); a spec with no size gets the platform's
+  // The font's size in pixels (points at 96 dpi); a font with no size gets the platform's
   // default label font size of 8.25 pt.
   static int pixel_size(const FontSpec& spec);
 
-  // Where the first baseline of a text lies below the top of its box, in ems of the spec's size.
+  // Where the first baseline of a text lies below the top of its box, in ems of the font's size.
   // It follows the named font's own ascent, not the substitute's, so that text sits in its box
   // as the layouts were drawn for; a name with no mapping takes the substitute's ascent.
   double baseline_em(const FontSpec& spec, TTF_Font* face) const;
