@@ -101,6 +101,16 @@ TEST_F(PictureTest, OnlyVisibleChangesAskForARedraw) {
   EXPECT_EQ(p.damage().rects(), (std::vector<Rect>{{600, 300, 855, 885}, {300, 300, 855, 885}}));
 }
 
+TEST_F(PictureTest, PositionsReadBackExactlyAsSetFractionsIncluded) {
+  Probe& p = probe();
+  for (double x : {1234.5, -90.25, 0.1, 6720.0}) {
+    p.set_x(image("shown"), x);
+    p.set_x(h.label("shown_text"), x);
+    EXPECT_EQ(image("shown").x(), x);
+    EXPECT_EQ(h.label("shown_text").x(), x);
+  }
+}
+
 TEST(PictureSize, ReadsTheHeadersOfTheStoredFormats) {
   const struct {
     const char* name;
