@@ -66,6 +66,25 @@ TEST_F(FontsTest, EveryTextOfEveryScreenHasAllItsGlyphs) {
   }
 }
 
+// Texts that only appear in play, in the fonts of the labels that show them.
+TEST_F(FontsTest, TextsWrittenDuringPlayHaveAllTheirGlyphs) {
+  const struct {
+    FontSpec font;
+    const char* text;
+  } cases[] = {
+      {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, "鉄人"},
+      {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, "MAX"},
+      {{"Arial Black", 20.25}, "GO!!!!"},
+      {{"Arial Black", 24}, "-1200"},
+  };
+  for (const auto& c : cases) {
+    TTF_Font* face = fonts().face_for(c.font, c.text);
+    ASSERT_NE(face, nullptr) << c.text;
+    EXPECT_TRUE(covers(face, c.text)) << c.text;
+    EXPECT_EQ(face, fonts().face_for(c.font, "1")) << c.text << ": drawn in the label's own face";
+  }
+}
+
 TEST_F(FontsTest, ATextTheFirstStandInCannotDrawFallsBackToAFaceThatCan) {
   const FontSpec latin{"Arial Black", 20.25};
   TTF_Font* usual = fonts().face_for(latin, "SCORE");
