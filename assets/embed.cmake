@@ -31,10 +31,8 @@ ${table}};
 constexpr std::size_t kCount = ${count};
 }  // namespace
 
-std::span<const Asset> all_assets() { return {kAssets, kCount}; }
-
 const Asset* find_asset(std::string_view name) {
-  const auto all = all_assets();
+  const std::span<const Asset> all(kAssets, kCount);
   const auto it = std::find_if(all.begin(), all.end(), [&](const Asset& a) { return a.name == name; });
   return it == all.end() ? nullptr : &*it;
 }

@@ -21,9 +21,6 @@ struct Asset {
 // The built-in file with this name, or nullptr.
 const Asset* find_asset(std::string_view name);
 
-// Every built-in file, in name order.
-std::span<const Asset> all_assets();
-
 // Pixel size read from a GIF, BMP or ICO header; {0, 0} for anything else.
 struct PixelSize {
   int width = 0, height = 0;

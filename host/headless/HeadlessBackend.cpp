@@ -5,7 +5,6 @@
 namespace keystorm {
 
 void HeadlessBackend::present(Screen& screen) {
-  ++m_presents;
   screen.damage().clear();
 }
 

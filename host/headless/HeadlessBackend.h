@@ -12,7 +12,7 @@ class HeadlessBackend final : public Backend {
  public:
   Time now() const override { return m_now; }
   std::uint64_t clock_seed() const override { return static_cast<std::uint64_t>(m_now.count()); }
-  void open_window(Screen&) override { ++m_windows_opened; }
+  void open_window(Screen&) override {}
   void close_window(Screen&) override { ++m_windows_closed; }
   void present(Screen& screen) override;
   // Headless never waits: the harness moves the clock.
@@ -23,15 +23,13 @@ class HeadlessBackend final : public Backend {
   void set_now(Time t) { m_now = t; }
   void set_message_hold(Time hold) { m_message_hold = hold; }
   const std::vector<std::string>& messages() const { return m_messages; }
-  int windows_opened() const { return m_windows_opened; }
   int windows_closed() const { return m_windows_closed; }
-  int presents() const { return m_presents; }
 
  private:
   Time m_now{0};
   Time m_message_hold{0};
   std::vector<std::string> m_messages;
-  int m_windows_opened = 0, m_windows_closed = 0, m_presents = 0;
+  int m_windows_closed = 0;
 };
 
 }  // namespace keystorm

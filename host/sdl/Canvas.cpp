@@ -25,8 +25,9 @@ bool meets(const SDL_Rect& a, const SDL_Rect& b) {
 
 // Where a label or image stands, in pixels: its top-left rounded down, its size its own.
 SDL_Rect box(double x, double y, int width_twips, int height_twips) {
-  return {floor_px(x), floor_px(y), static_cast<int>(std::lround(width_twips / 15.0)),
-          static_cast<int>(std::lround(height_twips / 15.0))};
+  return {floor_px(x), floor_px(y),
+          static_cast<int>(std::lround(double(width_twips) / kTwipsPerPixel)),
+          static_cast<int>(std::lround(double(height_twips) / kTwipsPerPixel))};
 }
 
 // Rectangles that overlap are drawn once, as their union: a label that moves a little damages

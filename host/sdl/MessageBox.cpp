@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/sdl/FontBook.h"
+#include "host/sdl/ShowWindow.h"
 #include "host/sdl/Text.h"
 
 namespace keystorm {
@@ -86,13 +87,7 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
       m_ok_at);
 
   draw();
-  SDL_ShowWindow(m_window.get());
-  // As for the screens: once SDL knows the frame's size, the client area goes where it should.
-  SDL_PumpEvents();
-  SDL_SetWindowPosition(m_window.get(), x, y);
-  SDL_UpdateWindowSurface(m_window.get());
-  SDL_RaiseWindow(m_window.get());
-  SDL_SetWindowInputFocus(m_window.get());
+  show_window_at(m_window.get(), x, y);
   return true;
 }
 

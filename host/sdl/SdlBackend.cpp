@@ -14,6 +14,7 @@
 #include "host/Screen.h"
 #include "host/sdl/Keys.h"
 #include "host/sdl/MessageBox.h"
+#include "host/sdl/ShowWindow.h"
 
 namespace keystorm {
 namespace {
@@ -40,6 +41,12 @@ int x11_connection(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
   return ConnectionNumber(info.info.x11.display);
+}
+
+// Where a screen's client area goes on the desktop, in pixels: its place, or centred.
+SDL_Point desktop_place(const WindowSpec& spec) {
+  if (!spec.position) return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+  return {spec.position->x / kTwipsPerPixel, spec.position->y / kTwipsPerPixel};
 }
 
 std::string no_display_message(bool wayland) {
@@ -144,13 +151,9 @@ void SdlBackend::open_window(Screen& screen) {
   auto w = std::make_unique<Window>();
   w->screen = &screen;
   const WindowSpec& spec = screen.window();
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  if (spec.position) {
-    x = spec.position->x / kTwipsPerPixel;
-    y = spec.position->y / kTwipsPerPixel;
-  }
+  const SDL_Point at = desktop_place(spec);
   const std::string caption(spec.caption);
-  w->window.reset(SDL_CreateWindow(caption.c_str(), x, y, spec.width / kTwipsPerPixel,
+  w->window.reset(SDL_CreateWindow(caption.c_str(), at.x, at.y, spec.width / kTwipsPerPixel,
                                    spec.height / kTwipsPerPixel, SDL_WINDOW_HIDDEN));
   if (!w->window) {
     fail(std::string("cannot open a window: ") + SDL_GetError());
@@ -205,25 +208,13 @@ void SdlBackend::draw(Window& w) {
     return;
   }
   w.shown = true;
-  SDL_ShowWindow(window);
-  place(w);
-  SDL_UpdateWindowSurface(window);
-  SDL_RaiseWindow(window);
-  SDL_SetWindowInputFocus(window);
+  const SDL_Point at = desktop_place(w.screen->window());
+  show_window_at(window, at.x, at.y);
 }
 
-// A window manager puts the frame where the client area was asked to go. Once the window is
-// shown, and SDL has read the frame's size from the window manager's answer (the pump), asking
-// again puts the client area there.
-void SdlBackend::place(Window& w) {
-  SDL_PumpEvents();
-  const WindowSpec& spec = w.screen->window();
-  if (spec.position) {
-    SDL_SetWindowPosition(w.window.get(), spec.position->x / kTwipsPerPixel,
-                          spec.position->y / kTwipsPerPixel);
-  } else {
-    SDL_SetWindowPosition(w.window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
+void SdlBackend::close_all(std::vector<InputEvent>& out) const {
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+    out.push_back({.kind = InputEvent::Kind::Close, .screen = (*it)->screen->serial()});
 }
 
 void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
@@ -270,9 +261,8 @@ void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out)
       }
       return;
     }
-    case SDL_QUIT:  // a signal: close everything, newest first
-      for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
-        out.push_back({.kind = Kind::Close, .screen = (*it)->screen->serial()});
+    case SDL_QUIT:  // a signal: close everything
+      close_all(out);
       return;
     default:
       return;
@@ -318,8 +308,7 @@ void SdlBackend::wait(std::optional<Time> deadline, std::vector<InputEvent>& out
     drain(out);
     if (out.size() != before) return;
     if (m_failed) {
-      for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
-        out.push_back({.kind = InputEvent::Kind::Close, .screen = (*it)->screen->serial()});
+      close_all(out);
       return;
     }
     if (deadline && now() >= *deadline) return;

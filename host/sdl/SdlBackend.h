@@ -72,7 +72,8 @@ class SdlBackend final : public Backend {
   void fail(const std::string& what);
   // Blocks until input may have come or the deadline passes (none: until input).
   void sleep_until_input(std::optional<Time> deadline);
-  void place(Window& w);
+  // Asks the host to close every screen, newest first.
+  void close_all(std::vector<InputEvent>& out) const;
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point m_start;
