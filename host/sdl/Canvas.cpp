@@ -1,12 +1,11 @@
 #include "host/sdl/Canvas.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "host/Picture.h"
+#include "host/sdl/Decode.h"
 #include "host/sdl/Text.h"
 
 namespace keystorm {
@@ -157,8 +156,7 @@ SDL_Texture* Canvas::picture_texture(const Asset& asset) {
   if (const auto it = m_pictures.find(&asset); it != m_pictures.end()) return it->second.get();
   SdlPtr<SDL_Texture> texture;
   // A GIF decodes to a palette with a colour key; the texture made from it has alpha instead.
-  SDL_RWops* bytes = SDL_RWFromConstMem(asset.bytes.data(), static_cast<int>(asset.bytes.size()));
-  if (SdlPtr<SDL_Surface> decoded{bytes ? IMG_Load_RW(bytes, 1) : nullptr}) {
+  if (SdlPtr<SDL_Surface> decoded = decode_picture(asset.bytes)) {
     texture.reset(SDL_CreateTextureFromSurface(m_renderer.get(), decoded.get()));
   }
   return m_pictures.emplace(&asset, std::move(texture)).first->second.get();

@@ -1,6 +1,5 @@
 #include "host/sdl/SdlBackend.h"
 
-#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <SDL_ttf.h>
 #include <poll.h>
@@ -12,6 +11,7 @@
 
 #include "host/Picture.h"
 #include "host/Screen.h"
+#include "host/sdl/Decode.h"
 #include "host/sdl/Keys.h"
 #include "host/sdl/MessageBox.h"
 #include "host/sdl/ShowWindow.h"
@@ -104,10 +104,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
 
 SdlBackend::SdlBackend(std::unique_ptr<FontBook> fonts)
     : m_start(Clock::now()), m_fonts(std::move(fonts)) {
-  if (const Asset* icon = find_asset("icon.ico")) {
-    SDL_RWops* bytes = SDL_RWFromConstMem(icon->bytes.data(), static_cast<int>(icon->bytes.size()));
-    if (bytes) m_icon.reset(IMG_Load_RW(bytes, 1));
-  }
+  if (const Asset* icon = find_asset("icon.ico")) m_icon = decode_picture(icon->bytes);
 }
 
 SdlBackend::~SdlBackend() {

@@ -1,6 +1,5 @@
 // The real screens painted offscreen: the title's lines and texts, the menu's wrapped
 // explanation, a key picture's transparency, right-aligned numbers.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +7,7 @@
 
 #include "app/Screens.h"
 #include "host/headless/Harness.h"
+#include "host/sdl/Decode.h"
 #include "host/sdl/Offscreen.h"
 #include "screens/ScreenId.h"
 #include "tests/render/Probe.h"
@@ -114,7 +114,7 @@ TEST_F(ScreensPaintTest, AKeyPictureIsTransparentWhereItsGifIs) {
   ASSERT_NE(shown.picture(), nullptr);
   const Asset& w = shown.picture()->asset();
   ASSERT_EQ(w.name, "keys/w.gif");
-  SdlPtr<SDL_Surface> gif(IMG_Load_RW(SDL_RWFromConstMem(w.bytes.data(), int(w.bytes.size())), 1));
+  SdlPtr<SDL_Surface> gif = decode_picture(w.bytes);
   ASSERT_TRUE(gif);
   SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(gif.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   const SDL_Surface* after = paint();
