@@ -1,42 +1,44 @@
 #include "host/sdl/FontBook.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "host/Picture.h"
 #include "host/sdl/LineBreak.h"
 
 namespace keystorm {
-namespace {
-
-struct Substitute {
-  const char* family;
-  const char* style;
-};
-
-}  // namespace
 
 struct FontBook::Mapping {
-  std::string_view name;
+  std::string_view name;   // as the layouts write it, and its family when installed
+  std::string_view style;  // its style when installed
   // The named font's ascent in ems, as Windows reports it (tmAscent / em).
   double ascent_em;
-  std::array<Substitute, 2> substitutes;
+  std::string_view built_in;  // the stand-in, under assets/
 };
 
 namespace {
 
-// Packages: fonts-roboto-unhinted, fonts-open-sans, fonts-klee, fonts-ipaexfont-mincho,
-// fonts-mplus, fonts-noto-cjk.
+// The stand-ins and their licences: assets/fonts and licenses/.
+constexpr std::string_view kRobotoBlack = "fonts/Roboto-Black.ttf";
+constexpr std::string_view kOpenSansCondBold = "fonts/OpenSans-CondBold.ttf";
+constexpr std::string_view kKleeOneSemiBold = "fonts/KleeOne-SemiBold.ttf";
+constexpr std::string_view kMplus1Black = "fonts/Mplus1-Black.otf";
+constexpr std::string_view kMplus1Regular = "fonts/Mplus1-Regular.otf";
+
 constexpr FontBook::Mapping kMappings[] = {
-    {"Arial Black", 1.10, {{{"Roboto", "Black"}, {"Open Sans", "ExtraBold"}}}},
-    {"Impact", 1.01, {{{"Open Sans Condensed", "Bold"}, {"Roboto Condensed", "Bold"}}}},
-    {"HG正楷書体-PRO", 0.88, {{{"Klee One", "Regular"}, {"IPAexMincho", "Regular"}}}},
-    {"ＤＦＰ特太ゴシック体", 0.88, {{{"M PLUS 1", "Black"}, {"Noto Sans CJK JP", "Bold"}}}},
-    {"MS UI Gothic", 0.88, {{{"M PLUS 1", "Regular"}, {"Noto Sans CJK JP", "Regular"}}}},
+    {"Arial Black", "Regular", 1.10, kRobotoBlack},
+    {"Impact", "Regular", 1.01, kOpenSansCondBold},
+    {"HG正楷書体-PRO", "Regular", 0.88, kKleeOneSemiBold},
+    {"ＤＦＰ特太ゴシック体", "Regular", 0.88, kMplus1Black},
+    {"MS UI Gothic", "Regular", 0.88, kMplus1Regular},
 };
+
+// Tried in this order for a text its own font cannot draw: the plain face first.
+constexpr std::string_view kBuiltIn[] = {kMplus1Regular, kRobotoBlack, kOpenSansCondBold,
+                                         kKleeOneSemiBold, kMplus1Black};
 
 const FontBook::Mapping* mapping_for(std::string_view name) {
   for (const FontBook::Mapping& m : kMappings) {
@@ -45,52 +47,15 @@ const FontBook::Mapping* mapping_for(std::string_view name) {
   return nullptr;
 }
 
-bool has_value(FcPattern* pattern, const char* object, const char* wanted) {
-  FcChar8* value = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i) {
-    if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(wanted)) == 0) return true;
-  }
-  return false;
-}
-
-// What fontconfig offers for the pattern; with a family and style given, only that very face.
-FontBook::FontFile match(FcConfig* config, FcPattern* pattern, const Substitute* exact) {
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, pattern, &result);
-  FontBook::FontFile file;
-  if (!found) return file;
-  FcChar8* path = nullptr;
-  FcChar8* family = nullptr;
-  int index = 0;
-  const bool right_face = !exact || (has_value(found, FC_FAMILY, exact->family) &&
-                                     has_value(found, FC_STYLE, exact->style));
-  if (right_face && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch) {
-    file.file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) file.index = index;
-    if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
-      file.family = reinterpret_cast<const char*>(family);
-  }
-  FcPatternDestroy(found);
-  return file;
-}
-
-FcPattern* plain_pattern(Charset charset) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  if (charset == Charset::Japanese)
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  return pattern;
-}
-
-void warn(const std::string& what, const FontBook::FontFile& instead) {
-  std::fprintf(stderr, "keystorm: %s; %s\n", what.c_str(),
-               instead.file.empty() ? "no font at all is installed"
-                                    : ("drawing with " + instead.family + " instead").c_str());
+FontBook::Source built_in(std::string_view name) {
+  return {std::string(name), 0, true};
 }
 
 }  // namespace
+
+std::span<const std::string_view> built_in_fonts() {
+  return kBuiltIn;
+}
 
 bool covers(TTF_Font* face, std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
@@ -101,19 +66,16 @@ bool covers(TTF_Font* face, std::string_view text) {
   return true;
 }
 
-FontBook::FontBook() = default;
+FontBook::FontBook(std::unique_ptr<FontFinder> finder) : m_finder(std::move(finder)) {}
 
 FontBook::~FontBook() {
   for (auto& [key, face] : m_faces) {
     if (face) TTF_CloseFont(face);
   }
-  if (m_loading.valid()) m_config = m_loading.get();
-  if (m_config) FcConfigDestroy(m_config);
 }
 
-void FontBook::load_in_background() {
-  if (m_config || m_loading.valid()) return;
-  m_loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+void FontBook::prepare() {
+  if (m_finder) m_finder->prepare();
 }
 
 int FontBook::pixel_size(const FontSpec& spec) {
@@ -126,115 +88,49 @@ double FontBook::baseline_em(const FontSpec& spec, TTF_Font* face) const {
   return face ? double(TTF_FontAscent(face)) / pixel_size(spec) : 0.9;
 }
 
-FcConfig* FontBook::config() {
-  if (!m_config) m_config = m_loading.valid() ? m_loading.get() : FcInitLoadConfigAndFonts();
-  return m_config;
-}
-
-std::vector<FontBook::FontFile> FontBook::substitutes(const FontSpec& spec) {
-  Chain& c = chain(spec);
-  std::vector<FontFile> files;
-  for (std::size_t i = 0; const FontFile* file = stand_in(c, i); ++i) files.push_back(*file);
-  if (!fallback(c).file.empty()) files.push_back(fallback(c));
-  return files;
-}
-
-FontBook::Chain& FontBook::chain(const FontSpec& spec) {
-  const auto key = std::make_pair(std::string(spec.name), spec.charset);
-  if (const auto it = m_chains.find(key); it != m_chains.end()) return it->second;
-  Chain chain;
-  chain.name = spec.name;
-  chain.charset = spec.charset;
-  chain.mapping = mapping_for(spec.name);
-  return m_chains.emplace(key, std::move(chain)).first->second;
-}
-
-// The i-th installed stand-in of the chain's name, asking fontconfig only as far as needed; the
-// one warning goes out when the list turns out to have none installed.
-const FontBook::FontFile* FontBook::stand_in(Chain& c, std::size_t i) {
-  const std::size_t listed = c.mapping ? c.mapping->substitutes.size() : 0;
-  FcConfig* fc = config();
-  while (c.files.size() <= i && c.asked < listed && fc) {
-    const Substitute& s = c.mapping->substitutes[c.asked++];
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.family));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(s.style));
-    FontFile file = match(fc, pattern, &s);
-    FcPatternDestroy(pattern);
-    if (!file.file.empty()) c.files.push_back(std::move(file));
-    if (c.asked == listed && c.files.empty()) {
-      std::string tried;
-      for (const Substitute& t : c.mapping->substitutes)
-        tried += (tried.empty() ? "" : ", ") + std::string(t.family) + " " + t.style;
-      warn("none of the fonts that stand in for \"" + c.name + "\" is installed (" + tried + ")",
-           fallback(c));
-    }
+const FontBook::Source& FontBook::source(const FontSpec& spec) {
+  if (const auto it = m_sources.find(spec.name); it != m_sources.end()) return it->second;
+  const Mapping* m = mapping_for(spec.name);
+  Source source = built_in(m ? m->built_in : kMplus1Regular);
+  if (m && m_finder) {
+    if (auto installed = m_finder->find(m->name, m->style))
+      source = {std::move(installed->file), installed->index, false};
   }
-  if (!c.mapping && !c.name.empty() && c.asked == 0) {
-    c.asked = 1;  // warn once
-    warn("no stand-in is known for the font \"" + c.name + "\"", fallback(c));
-  }
-  return i < c.files.size() ? &c.files[i] : nullptr;
+  return m_sources.emplace(std::string(spec.name), std::move(source)).first->second;
 }
 
-const FontBook::FontFile& FontBook::fallback(Chain& c) {
-  if (!c.fallback) {
-    c.fallback.emplace();
-    if (FcConfig* fc = config()) {
-      FcPattern* pattern = plain_pattern(c.charset);
-      *c.fallback = match(fc, pattern, nullptr);
-      FcPatternDestroy(pattern);
-    }
-  }
-  return *c.fallback;
-}
-
-TTF_Font* FontBook::open(const FontFile& file, int px) {
-  const auto key = std::make_pair(file, px);
+TTF_Font* FontBook::open(const Source& source, int px) {
+  const auto key = std::make_pair(source, px);
   if (const auto it = m_faces.find(key); it != m_faces.end()) return it->second;
-  TTF_Font* face = TTF_OpenFontIndex(file.file.c_str(), px, file.index);
+  TTF_Font* face = nullptr;
+  if (!source.built_in) {
+    face = TTF_OpenFontIndex(source.file.c_str(), px, source.index);
+  } else if (const Asset* asset = find_asset(source.file)) {
+    SDL_RWops* bytes =
+        SDL_RWFromConstMem(asset->bytes.data(), static_cast<int>(asset->bytes.size()));
+    if (bytes) face = TTF_OpenFontIndexRW(bytes, 1, px, source.index);
+  }
   if (face) {
     TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
   } else {
-    std::fprintf(stderr, "keystorm: cannot open the font %s: %s\n", file.file.c_str(),
+    std::fprintf(stderr, "keystorm: cannot open the font %s: %s\n", source.file.c_str(),
                  SDL_GetError());
   }
   m_faces.emplace(key, face);
   return face;
 }
 
-FontBook::FontFile FontBook::covering(std::string_view text, Charset charset) {
-  FcConfig* fc = config();
-  if (!fc) return {};
-  FcCharSet* chars = FcCharSetCreate();
-  for (std::size_t at = 0; at < text.size();) {
-    const char32_t c = decode_utf8(text, at, &at);
-    if (c >= 0x20) FcCharSetAddChar(chars, c);
-  }
-  FcPattern* pattern = plain_pattern(charset);
-  FcPatternAddCharSet(pattern, FC_CHARSET, chars);
-  FontFile file = match(fc, pattern, nullptr);
-  FcPatternDestroy(pattern);
-  FcCharSetDestroy(chars);
-  return file;
-}
-
 TTF_Font* FontBook::face_for(const FontSpec& spec, std::string_view text) {
-  Chain& c = chain(spec);
   const int px = pixel_size(spec);
-  TTF_Font* first = nullptr;
-  const auto try_file = [&](const FontFile& file) -> TTF_Font* {
-    if (file.file.empty()) return nullptr;
-    TTF_Font* face = open(file, px);
-    if (!face) return nullptr;
+  TTF_Font* own = open(source(spec), px);
+  if (own && covers(own, text)) return own;
+  TTF_Font* first = own;
+  for (const std::string_view name : kBuiltIn) {
+    TTF_Font* face = open(built_in(name), px);
+    if (!face) continue;
     if (!first) first = face;
-    return covers(face, text) ? face : nullptr;
-  };
-  for (std::size_t i = 0; const FontFile* file = stand_in(c, i); ++i) {
-    if (TTF_Font* face = try_file(*file)) return face;
+    if (covers(face, text)) return face;
   }
-  if (TTF_Font* face = try_file(fallback(c))) return face;
-  if (TTF_Font* face = try_file(covering(text, spec.charset))) return face;
   return first;  // draws what it has
 }
 

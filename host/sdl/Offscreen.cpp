@@ -12,6 +12,7 @@ std::unique_ptr<Offscreen> Offscreen::create(std::string& error) {
   return std::unique_ptr<Offscreen>(new Offscreen());
 }
 
+// Built-in fonts only: the same pixels whatever fonts the machine has installed.
 Offscreen::Offscreen() : m_fonts(std::make_unique<FontBook>()) {}
 
 Offscreen::~Offscreen() {

@@ -61,9 +61,10 @@ std::string no_display_message(bool wayland) {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
-  // fontconfig reads its configuration while SDL connects to the display.
-  auto fonts = std::make_unique<FontBook>();
-  fonts->load_in_background();
+  // The font finder sets up (fontconfig reads its configuration) while SDL connects to the
+  // display.
+  auto fonts = std::make_unique<FontBook>(make_font_finder());
+  fonts->prepare();
   // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
   // drawing, cheaper than SDL's default of Mesa's software OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

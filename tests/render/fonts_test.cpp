@@ -1,12 +1,18 @@
-// Fonts: each Windows name maps to its Debian stand-ins, and every text of every screen comes out
-// with no missing glyph.
+// Fonts: each name the layouts use draws in its built-in stand-in unless the font itself is
+// installed; every text of every screen and message has all its glyphs in its own font; and the
+// built-in subsets draw exactly like the full fonts they were cut from.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/Screens.h"
+#include "host/Picture.h"
 #include "host/headless/Harness.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/Offscreen.h"
@@ -15,9 +21,71 @@
 namespace keystorm {
 namespace {
 
+// Each name, its built-in stand-in, and the full font in Debian's packages it was cut from
+// (installed by scripts/setup test).
+const struct StandIn {
+  FontSpec font;
+  std::string_view built_in;
+  std::string_view family, style;  // the built-in face's, as SDL2_ttf reads them
+  const char* full;
+} kStandIns[] = {
+    {{"Arial Black", 20.25},
+     "fonts/Roboto-Black.ttf",
+     "Roboto",
+     "Black",
+     "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf"},
+    {{"Impact", 48},
+     "fonts/OpenSans-CondBold.ttf",
+     "Open Sans Condensed",
+     "Bold",
+     "/usr/share/fonts/truetype/open-sans/OpenSans-CondBold.ttf"},
+    {{"HG正楷書体-PRO", 11.25, Charset::Japanese},
+     "fonts/KleeOne-SemiBold.ttf",
+     "Klee One",
+     "SemiBold",
+     "/usr/share/fonts/truetype/klee/KleeOne-SemiBold.ttf"},
+    {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese},
+     "fonts/Mplus1-Black.otf",
+     "M PLUS 1",
+     "Black",
+     "/usr/share/fonts/opentype/mplus/Mplus1-Black.otf"},
+    {kMessageFont, "fonts/Mplus1-Regular.otf", "M PLUS 1", "Regular",
+     "/usr/share/fonts/opentype/mplus/Mplus1-Regular.otf"},
+};
+
+// The messages the drills show (DrillScreen.cpp), and texts only written during play.
+const std::string kMessages[] = {"さあ、練習はそこまでにして、ゲームをやってみましょう",
+                                 "遅い!!一段目からやりなおしじゃー", "OK"};
+const struct {
+  FontSpec font;
+  const char* text;
+} kPlayTexts[] = {
+    {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, "鉄人"},
+    {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, "MAX"},
+    {{"Arial Black", 20.25}, "GO!!!!"},
+    {{"Arial Black", 24}, "-1234567890"},
+    {{"Arial Black", 18}, "-1234567890"},
+};
+
+// Every label's font and text on every screen as it opens.
+std::vector<std::pair<FontSpec, std::string>> screen_texts() {
+  std::vector<std::pair<FontSpec, std::string>> texts;
+  for (int id = 1; id <= 7; ++id) {
+    Harness h(app_screens());
+    h.open(static_cast<ScreenId>(id));
+    for (const auto& control : h.screen().controls()) {
+      if (control->kind() != ControlKind::Label) continue;
+      const auto& label = static_cast<const Label&>(*control);
+      if (!label.text().empty()) texts.emplace_back(label.font(), label.text());
+    }
+  }
+  return texts;
+}
+
 class FontsTest : public ::testing::Test {
  protected:
   FontsTest() : offscreen(Offscreen::create(error)) {}
+  void SetUp() override { ASSERT_TRUE(offscreen) << error; }
   FontBook& fonts() { return offscreen->fonts(); }
 
   std::string error;
@@ -31,87 +99,145 @@ TEST_F(FontsTest, SizesArePointsAt96Dpi) {
   EXPECT_EQ(FontBook::pixel_size({"HG正楷書体-PRO", 18}), 24);
 }
 
-// fontconfig, asked for these names themselves, answers with unrelated faces; the explicit
-// stand-ins must come back as exactly the families asked for. scripts/setup installs them.
-TEST_F(FontsTest, EachNameResolvesToItsStandIns) {
-  const struct {
-    FontSpec font;
-    std::set<std::string> families;
-  } expected[] = {
-      {{"Arial Black", 20.25}, {"Roboto", "Open Sans"}},
-      {{"Impact", 48}, {"Open Sans Condensed", "Roboto Condensed"}},
-      {{"HG正楷書体-PRO", 11.25, Charset::Japanese}, {"Klee One", "IPAexMincho"}},
-      {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, {"M PLUS 1", "Noto Sans CJK JP"}},
-  };
-  for (const auto& e : expected) {
-    const auto files = fonts().substitutes(e.font);
-    ASSERT_FALSE(files.empty()) << e.font.name;
-    EXPECT_TRUE(e.families.count(files.front().family))
-        << e.font.name << " -> " << files.front().family;
+TEST_F(FontsTest, EachNameDrawsInItsBuiltInStandIn) {
+  for (const StandIn& s : kStandIns) {
+    const FontBook::Source& source = fonts().source(s.font);
+    EXPECT_TRUE(source.built_in) << s.font.name;
+    EXPECT_EQ(source.file, s.built_in) << s.font.name;
+    TTF_Font* face = fonts().face_for(s.font, "1");
+    ASSERT_NE(face, nullptr) << s.font.name;
+    EXPECT_EQ(std::string(TTF_FontFaceFamilyName(face)), s.family) << s.font.name;
+    EXPECT_EQ(std::string(TTF_FontFaceStyleName(face)), s.style) << s.font.name;
+  }
+  for (const std::string_view name : built_in_fonts())
+    EXPECT_NE(find_asset(name), nullptr) << name << " is not built in";
+}
+
+// Each text in its label's own font, never a fallback: a character missing from a subset shows
+// here (run tools/fonts/subset.py again after adding a text).
+TEST_F(FontsTest, EveryTextOfEveryScreenAndMessageHasAllItsGlyphsInItsOwnFont) {
+  std::vector<std::pair<FontSpec, std::string>> texts = screen_texts();
+  ASSERT_GT(texts.size(), 20u);
+  for (const std::string& m : kMessages) texts.emplace_back(kMessageFont, m);
+  for (const auto& c : kPlayTexts) texts.emplace_back(c.font, c.text);
+  for (const auto& [font, text] : texts) {
+    TTF_Font* face = fonts().face_for(font, text);
+    ASSERT_NE(face, nullptr) << text;
+    EXPECT_TRUE(covers(face, text)) << font.name << ": " << text;
+    EXPECT_EQ(face, fonts().face_for(font, "1"))
+        << font.name << ": " << text << " is not drawn in its own font";
   }
 }
 
-TEST_F(FontsTest, EveryTextOfEveryScreenHasAllItsGlyphs) {
-  for (int id = 1; id <= 7; ++id) {
-    Harness h(app_screens());
-    h.open(static_cast<ScreenId>(id));
-    for (const auto& control : h.screen().controls()) {
-      if (control->kind() != ControlKind::Label) continue;
-      const auto& label = static_cast<const Label&>(*control);
-      if (label.font().name.empty() || label.text().empty()) continue;
-      TTF_Font* face = fonts().face_for(label.font(), label.text());
-      ASSERT_NE(face, nullptr) << label.name();
-      EXPECT_TRUE(covers(face, label.text())) << "Form" << id << " " << label.name();
+// A subset hints like its full font only if it keeps what FreeType's auto-hinter measures: each
+// text, at each size the layouts use it, comes out the same pixel for pixel.
+TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
+  std::map<std::string_view, std::set<std::pair<int, std::string>>> uses;  // by built-in file
+  const auto use = [&](const FontSpec& font, const std::string& text) {
+    uses[fonts().source(font).file].emplace(FontBook::pixel_size(font), text);
+  };
+  for (const auto& [font, text] : screen_texts()) use(font, text);
+  for (const std::string& m : kMessages) use(kMessageFont, m);
+  for (const auto& c : kPlayTexts) use(c.font, c.text);
+
+  int compared = 0;
+  for (const StandIn& s : kStandIns) {
+    ASSERT_TRUE(std::filesystem::exists(s.full))
+        << s.full << " is missing: scripts/setup test installs it";
+    const Asset* asset = find_asset(s.built_in);
+    ASSERT_NE(asset, nullptr);
+    for (const auto& [px, text] : uses[s.built_in]) {
+      SCOPED_TRACE(std::string(s.built_in) + " " + std::to_string(px) + " px: " + text);
+      TTF_Font* full = TTF_OpenFont(s.full, px);
+      TTF_Font* subset =
+          TTF_OpenFontRW(SDL_RWFromConstMem(asset->bytes.data(), int(asset->bytes.size())), 1, px);
+      ASSERT_TRUE(full && subset);
+      TTF_SetFontHinting(full, TTF_HINTING_LIGHT);
+      TTF_SetFontHinting(subset, TTF_HINTING_LIGHT);
+      EXPECT_EQ(TTF_FontAscent(full), TTF_FontAscent(subset));
+      EXPECT_EQ(TTF_FontHeight(full), TTF_FontHeight(subset));
+      const SDL_Color white{255, 255, 255, 255};
+      SdlPtr<SDL_Surface> a(TTF_RenderUTF8_Blended(full, text.c_str(), white));
+      SdlPtr<SDL_Surface> b(TTF_RenderUTF8_Blended(subset, text.c_str(), white));
+      TTF_CloseFont(full);
+      TTF_CloseFont(subset);
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->w, b->w);
+      ASSERT_EQ(a->h, b->h);
+      int differ = 0;
+      for (int y = 0; y < a->h; ++y) {
+        differ += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                              static_cast<const Uint8*>(b->pixels) + y * b->pitch, a->w * 4) != 0;
+      }
+      EXPECT_EQ(differ, 0) << "rows that differ";
+      ++compared;
     }
   }
+  EXPECT_GT(compared, 20);
 }
 
-// Texts that only appear in play, in the fonts of the labels that show them.
-TEST_F(FontsTest, TextsWrittenDuringPlayHaveAllTheirGlyphs) {
-  const struct {
-    FontSpec font;
-    const char* text;
-  } cases[] = {
-      {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, "鉄人"},
-      {{"ＤＦＰ特太ゴシック体", 20.25, Charset::Japanese}, "MAX"},
-      {{"Arial Black", 20.25}, "GO!!!!"},
-      {{"Arial Black", 24}, "-1200"},
-  };
-  for (const auto& c : cases) {
-    TTF_Font* face = fonts().face_for(c.font, c.text);
-    ASSERT_NE(face, nullptr) << c.text;
-    EXPECT_TRUE(covers(face, c.text)) << c.text;
-    EXPECT_EQ(face, fonts().face_for(c.font, "1")) << c.text << ": drawn in the label's own face";
-  }
-}
-
-TEST_F(FontsTest, ATextTheFirstStandInCannotDrawFallsBackToAFaceThatCan) {
+TEST_F(FontsTest, ATextItsOwnFontCannotDrawFallsBackToABuiltInFontThatCan) {
   const FontSpec latin{"Arial Black", 20.25};
-  TTF_Font* usual = fonts().face_for(latin, "SCORE");
-  const std::string japanese = "スコア 100";
-  ASSERT_FALSE(covers(usual, japanese));
+  const std::string japanese = "練習 100";
+  ASSERT_FALSE(covers(fonts().face_for(latin, "1"), japanese));
   TTF_Font* face = fonts().face_for(latin, japanese);
   ASSERT_NE(face, nullptr);
   EXPECT_TRUE(covers(face, japanese));
 }
 
-TEST_F(FontsTest, TheMessageFontDrawsJapanese) {
-  const std::string text = "遅い!!一段目からやりなおしじゃー。さあ、ゲームをやってみましょう";
-  TTF_Font* face = fonts().face_for(kMessageFont, text);
-  ASSERT_NE(face, nullptr);
-  EXPECT_TRUE(covers(face, text));
+TEST_F(FontsTest, ALabelWithNoFontOrAnUnknownOneDrawsInThePlainBuiltInFont) {
+  ::testing::internal::CaptureStderr();
+  for (const FontSpec& font : {FontSpec{"", 0}, FontSpec{"Wingdings 9", 12}}) {
+    EXPECT_EQ(fonts().source(font).file, "fonts/Mplus1-Regular.otf") << font.name;
+    TTF_Font* face = fonts().face_for(font, "ABC 練習");
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(covers(face, "ABC 練習"));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(FontsTest, AnUnknownNameWarnsOnceAndStillDraws) {
-  ::testing::internal::CaptureStderr();
-  TTF_Font* first = fonts().face_for({"Wingdings 9", 12}, "ABC");
-  TTF_Font* again = fonts().face_for({"Wingdings 9", 12}, "DEF");
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first, again);  // opened once, shared
-  EXPECT_TRUE(covers(first, "ABC"));
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_NE(said.find("Wingdings 9"), std::string::npos) << said;
+// A finder that knows one font.
+struct OneFont final : FontFinder {
+  std::string family, file;
+  int asked = 0;
+  std::optional<InstalledFont> find(std::string_view f, std::string_view style) override {
+    ++asked;
+    if (f == family && style == "Regular") return InstalledFont{file, 0};
+    return std::nullopt;
+  }
+};
+
+// Where the named font is installed, it is used; the other names keep their stand-ins.
+TEST(FontBookWithAFinder, UsesANamedFontWhereItIsInstalled) {
+  std::string error;
+  auto offscreen = Offscreen::create(error);  // starts SDL2_ttf
+  ASSERT_TRUE(offscreen) << error;
+  auto finder = std::make_unique<OneFont>();
+  finder->family = "Impact";
+  finder->file = "/usr/share/fonts/truetype/open-sans/OpenSans-ExtraBold.ttf";
+  OneFont& seen = *finder;
+  FontBook fonts(std::move(finder));
+  const FontBook::Source& impact = fonts.source({"Impact", 48});
+  EXPECT_FALSE(impact.built_in);
+  EXPECT_EQ(impact.file, seen.file);
+  TTF_Font* face = fonts.face_for({"Impact", 48}, "TYPE");
+  ASSERT_NE(face, nullptr);
+  EXPECT_STREQ(TTF_FontFaceFamilyName(face), "Open Sans");
+  EXPECT_EQ(fonts.source({"Arial Black", 20}).file, "fonts/Roboto-Black.ttf");
+  fonts.face_for({"Impact", 30}, "1");
+  EXPECT_EQ(seen.asked, 2) << "each name is looked up once";
+}
+
+// The platform's finder knows a face by its exact family and style, and nothing else.
+TEST(PlatformFontFinder, FindsExactlyTheFamilyAndStyleAsked) {
+  auto finder = make_font_finder();
+  finder->prepare();
+  const auto klee = finder->find("Klee One", "SemiBold");
+  ASSERT_TRUE(klee);
+  EXPECT_EQ(std::filesystem::path(klee->file).filename(), "KleeOne-SemiBold.ttf");
+  EXPECT_FALSE(finder->find("Klee One", "Bold"));
+  EXPECT_FALSE(finder->find("Klee", "SemiBold"));
+  EXPECT_FALSE(finder->find("Wingdings 9", "Regular"));
 }
 
 }  // namespace

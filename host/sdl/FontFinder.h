@@ -1,0 +1,39 @@
+// Finding installed fonts by their exact family and style: one implementation per platform,
+// chosen by the build. On Linux fontconfig's list of installed faces (FontFinderFontconfig.cpp);
+// on Windows the installed-fonts lists of the machine and of the user in the registry, and the
+// fonts folder (FontFinderWindows.cpp).
+//
+// A face counts only when it is installed under exactly that family and style (letter case
+// aside): nothing is substituted, so a name that is not installed is simply not found, and the
+// caller draws with its own built-in stand-in.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace keystorm {
+
+struct InstalledFont {
+  std::string file;  // the font file's path
+  long index = 0;    // the face's index within a collection (.ttc)
+};
+
+class FontFinder {
+ public:
+  virtual ~FontFinder() = default;
+
+  // Starts whatever set-up the platform needs (fontconfig reads its configuration and caches)
+  // on a helper thread, so that it overlaps the program's other start-up work; find() waits for
+  // it. Optional: find() sets up by itself when this was not called.
+  virtual void prepare() {}
+
+  // The installed face of this family and style ("Regular" for the plain face), if any.
+  virtual std::optional<InstalledFont> find(std::string_view family, std::string_view style) = 0;
+};
+
+// The platform's finder.
+std::unique_ptr<FontFinder> make_font_finder();
+
+}  // namespace keystorm
