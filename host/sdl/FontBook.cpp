@@ -36,6 +36,12 @@ constexpr FontBook::Mapping kMappings[] = {
     {"MS UI Gothic", "Regular", 0.88, kMplus1Regular},
 };
 
+// Below this size Klee One's strokes are about a pixel wide, and a white text in it reads grey:
+// its every stroke lands on two half-covered pixels. Emboldened (SDL2_ttf's bold style, which
+// widens the outlines and keeps the advances, so lines break where they did) its strokes cover
+// whole pixels and show the label's own colour.
+constexpr int kKleeEmboldenBelowPx = 20;
+
 // Tried in this order for a text its own font cannot draw: the plain face first.
 constexpr std::string_view kBuiltIn[] = {kMplus1Regular, kRobotoBlack, kOpenSansCondBold,
                                          kKleeOneSemiBold, kMplus1Black};
@@ -112,6 +118,8 @@ TTF_Font* FontBook::open(const Source& source, int px) {
   }
   if (face) {
     TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+    if (source.built_in && source.file == kKleeOneSemiBold && px < kKleeEmboldenBelowPx)
+      TTF_SetFontStyle(face, TTF_STYLE_BOLD);
   } else {
     std::fprintf(stderr, "keystorm: cannot open the font %s: %s\n", source.file.c_str(),
                  SDL_GetError());

@@ -10,7 +10,8 @@
 //
 //   Arial Black            Roboto Black
 //   Impact                 Open Sans Condensed Bold
-//   HG正楷書体-PRO         Klee One SemiBold (its Regular's 1-px strokes read grey in white)
+//   HG正楷書体-PRO         Klee One SemiBold, emboldened below 20 px: thinner strokes, one
+//                          pixel wide, make a white text read grey
 //   ＤＦＰ特太ゴシック体   M PLUS 1 Black
 //   MS UI Gothic           M PLUS 1 Regular, also for a label that names no font or one unknown
 //

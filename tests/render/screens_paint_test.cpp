@@ -97,6 +97,31 @@ TEST_F(ScreensPaintTest, MenuExplanationShowsTwoLinesInsideItsBox) {
   EXPECT_LE(bounds_where(s, {0, b.y0, s->w, b.y1}, is_not(kBlack)).x1, b.x1);
 }
 
+// The small white labels set in the "HG正楷書体-PRO" stand-in (the credit line, the menu's
+// explanation) read white: a clear share of their ink is within a few levels of white, not just
+// the grey of strokes spread over two half-covered pixels.
+TEST_F(ScreensPaintTest, WhiteLabelsReadWhite) {
+  const struct {
+    ScreenId screen;
+    const char* label;
+  } cases[] = {{ScreenId::Form1, "Label6"}, {ScreenId::Form5, "Label4"}};
+  for (const auto& c : cases) {
+    h.open(c.screen);
+    const SDL_Surface* s = paint();
+    ASSERT_EQ(h.label(c.label).color(), rgb(0xFFFFFF)) << c.label;
+    const Color bg = h.screen().window().background;
+    Area b = box(c.label);
+    b.x1 = std::min(b.x1, s->w);
+    b.y1 = std::min(b.y1, s->h);
+    const int ink = count_where(s, b, is_not(bg));
+    const int white =
+        count_where(s, b, [](Color p) { return p.r >= 0xF8 && p.g >= 0xF8 && p.b >= 0xF8; });
+    ASSERT_GT(ink, 100) << c.label;
+    EXPECT_GE(white * 4, ink) << c.label << ": " << white << " of " << ink
+                              << " ink pixels are white";
+  }
+}
+
 // Form4's drill image showing W stands in front of Line4: where the picture is opaque it shows
 // its own pixels, where it is transparent whatever lies behind.
 TEST_F(ScreensPaintTest, AKeyPictureIsTransparentWhereItsGifIs) {
