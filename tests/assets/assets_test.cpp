@@ -3,6 +3,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -414,6 +415,93 @@ TEST(WindowIcon, IsAMagentaTWithABlackDropShadow) {
   }
 }
 
+// ---- Desktop icons --------------------------------------------------------------------------
+
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr Rgb kMagenta{0xB9, 0x00, 0x7A};
+
+fs::path IconFile(const fs::path& folder, int size) {
+  const std::string square = std::to_string(size) + "x" + std::to_string(size);
+  return folder / "icons" / "hicolor" / square / "apps" / "keystorm.png";
+}
+
+// A PNG's pixels, empty where fully transparent; a pixel neither opaque nor fully transparent
+// fails the test.
+KeyPicture DecodePng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.string().c_str())) {
+    ADD_FAILURE() << "libpng cannot open " << path << ": " << image.message;
+    return {};
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    ADD_FAILURE() << "libpng cannot decode " << path << ": " << image.message;
+    return {};
+  }
+  KeyPicture pic{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    if (rgba[i + 3] == 0) {
+      pic.pixels.emplace_back();
+    } else {
+      EXPECT_EQ(rgba[i + 3], 0xFF) << path << ": partly transparent pixel " << i / 4;
+      pic.pixels.push_back(Rgb{rgba[i], rgba[i + 1], rgba[i + 2]});
+    }
+  }
+  return pic;
+}
+
+bool operator==(const KeyPicture& a, const KeyPicture& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+TEST(DesktopIcons, AreTheWindowIconsTDrawnAtEachSize) {
+  const KeyPicture at32 = DecodePng(IconFile(kAssets, 32));
+  ASSERT_EQ(at32.width, 32);
+  // The 32-pixel one is the window icon, pixel for pixel.
+  const Bytes ico = ReadFile(kAssets / "icon.ico");
+  const std::size_t mask_at = 62 + 32 * 32 * 3;
+  for (int row = 1; row <= 32; ++row) {
+    for (int column = 1; column <= 32; ++column) {
+      const std::size_t mask_byte = mask_at + static_cast<std::size_t>(32 - row) * 4 +
+                                    static_cast<std::size_t>(column - 1) / 8;
+      const bool transparent = (ico.at(mask_byte) >> (7 - (column - 1) % 8)) & 1;
+      const auto& png = at32.At(column - 1, row - 1);
+      ASSERT_EQ(!png.has_value(), transparent) << "row " << row << " column " << column;
+      if (png) {
+        EXPECT_EQ(*png, BottomUpPixel(ico, 62, 32, 32, row, column));
+      }
+    }
+  }
+  for (int size : kIconSizes) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const KeyPicture icon = DecodePng(IconFile(kAssets, size));
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    int magenta = 0, shadow = 0;
+    for (const auto& p : icon.pixels) {
+      if (!p) continue;
+      EXPECT_TRUE(*p == kMagenta || *p == kBlack) << ::testing::PrintToString(*p);
+      (*p == kMagenta ? magenta : shadow) += 1;
+    }
+    // The T covers the same share of the icon at every size, within the rounding of its edges.
+    const double share = double(magenta) / (size * size), expected = (29.0 * 4 + 5 * 23) / 1024;
+    EXPECT_NEAR(share, expected, 0.25 * expected);
+    EXPECT_GT(shadow, 0);
+    // Where the size is a multiple of 32, every edge falls on the 32 grid: each pixel is the
+    // window icon's pixel under it.
+    if (size % 32 == 0) {
+      const int k = size / 32;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          ASSERT_EQ(icon.At(x, y), at32.At(x / k, y / k)) << "x " << x << " y " << y;
+        }
+      }
+    }
+  }
+}
+
 // ---- Re-running the artwork tool -------------------------------------------------------------
 
 TEST(Artgen, RedrawsTheCommittedFilesByteForByte) {
@@ -433,6 +521,11 @@ TEST(Artgen, RedrawsTheCommittedFilesByteForByte) {
     const Bytes drawn = ReadFile(out / file);
     EXPECT_FALSE(drawn.empty()) << file << " not written";
     EXPECT_TRUE(drawn == ReadFile(kAssets / file)) << file << " differs from the committed one";
+  }
+  // The desktop icons by their pixels: the bytes depend on zlib as well.
+  for (int size : kIconSizes) {
+    EXPECT_TRUE(DecodePng(IconFile(out, size)) == DecodePng(IconFile(kAssets, size)))
+        << "the " << size << "-pixel desktop icon differs from the committed one";
   }
   fs::remove_all(out);
 #endif

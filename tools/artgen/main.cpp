@@ -2,7 +2,8 @@
 //
 //   artgen [--font FILE] [--report] [OUTPUT_FOLDER]
 //
-// Writes keys/a.gif ... keys/z.gif, finish.bmp and icon.ico. The output depends only on the font
+// Writes keys/a.gif ... keys/z.gif, finish.bmp and icon.ico, and the desktop icons
+// icons/hicolor/NxN/apps/keystorm.png at 16 to 256 pixels. The output depends only on the font
 // file, so running it again gives the same bytes.
 
 #include <algorithm>
@@ -103,6 +104,13 @@ int Run(int argc, char** argv) {
   WriteBmp((out_dir / "finish.bmp").string(), FinishMarker());
   const Icon icon = WindowIcon();
   WriteIco((out_dir / "icon.ico").string(), icon.colour, icon.opaque);
+  for (const int size : kDesktopIconSizes) {
+    const std::string square = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path folder = out_dir / "icons" / "hicolor" / square / "apps";
+    std::filesystem::create_directories(folder);
+    const Icon drawn = WindowIcon(size);
+    WritePng((folder / "keystorm.png").string(), drawn.colour, drawn.opaque);
+  }
   return 0;
 }
 

@@ -1,4 +1,5 @@
-// Writers for the three stored formats: key pictures (GIF), finish marker (BMP), icon (ICO).
+// Writers for the stored formats: key pictures (GIF), finish marker (BMP), icon (ICO), and the
+// desktop icons (PNG).
 #pragma once
 
 #include <array>
@@ -25,5 +26,9 @@ void WriteBmp(const std::string& path, const RgbPicture& picture);
 
 // One 24-bit image with a 1-bit mask; `opaque` has one entry per pixel, row by row.
 void WriteIco(const std::string& path, const RgbPicture& picture, const std::vector<bool>& opaque);
+
+// 8-bit RGBA PNG, each pixel fully opaque or fully transparent; no time stamp or other chunk that
+// would change from run to run.
+void WritePng(const std::string& path, const RgbPicture& picture, const std::vector<bool>& opaque);
 
 }  // namespace keystorm::artgen

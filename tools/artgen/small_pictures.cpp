@@ -1,5 +1,7 @@
 #include "small_pictures.h"
 
+#include <algorithm>
+
 namespace keystorm::artgen {
 namespace {
 
@@ -13,10 +15,29 @@ constexpr int kMarkerWidths[] = {23, 21, 21, 19, 19, 17, 17, 15, 13, 13,
                                  11, 11, 9,  7,  7,  5,  5,  3,  3,  1};
 constexpr int kMarkerOrange[] = {2, 1, 2, 1, 2, 1, 2, 2, 1, 2, 1, 2, 2, 1, 2, 1, 2, 1, 2, 1};
 
-// The T, in 1-based rows and columns, inclusive.
-bool OnT(int row, int column) {
-  const bool bar = row >= 4 && row <= 7 && column >= 2 && column <= 30;
-  const bool stem = column >= 13 && column <= 17 && row >= 8 && row <= 30;
+// The T on the 32 x 32 grid, as half-open pixel ranges from the top-left corner: the bar covers
+// rows 4 to 7 and columns 2 to 30, the stem columns 13 to 17 and rows 8 to 30 (1-based).
+struct Span {
+  int from, to;
+};
+constexpr Span kBarColumns{1, 30}, kBarRows{3, 7};
+constexpr Span kStemColumns{12, 17}, kStemRows{7, 30};
+constexpr int kGrid = 32;
+constexpr int kShadowShift = 2;
+
+// A grid edge placed at a size: the nearest whole pixel.
+int At(int edge, int size) {
+  return (2 * edge * size + kGrid) / (2 * kGrid);
+}
+
+bool In(int v, Span s, int size) {
+  return v >= At(s.from, size) && v < At(s.to, size);
+}
+
+// Whether the pixel at 0-based x, y lies on the T drawn at this size.
+bool OnT(int x, int y, int size) {
+  const bool bar = In(y, kBarRows, size) && In(x, kBarColumns, size);
+  const bool stem = In(x, kStemColumns, size) && In(y, kStemRows, size);
   return bar || stem;
 }
 
@@ -39,18 +60,17 @@ RgbPicture FinishMarker() {
   return p;
 }
 
-Icon WindowIcon() {
-  constexpr int kSize = 32;
-  constexpr int kShadowShift = 2;
-  Icon icon{{kSize, kSize, std::vector<Rgb>(kSize * kSize, kBlack)},
-            std::vector<bool>(kSize * kSize, false)};
-  for (int row = 1; row <= kSize; ++row) {
-    for (int column = 1; column <= kSize; ++column) {
-      const auto i = static_cast<std::size_t>((row - 1) * kSize + column - 1);
-      if (OnT(row, column)) {
+Icon WindowIcon(int size) {
+  const auto area = static_cast<std::size_t>(size * size);
+  Icon icon{{size, size, std::vector<Rgb>(area, kBlack)}, std::vector<bool>(area, false)};
+  const int shift = std::max(1, At(kShadowShift, size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const auto i = static_cast<std::size_t>(y * size + x);
+      if (OnT(x, y, size)) {
         icon.colour.pixels[i] = kMagenta;
         icon.opaque[i] = true;
-      } else if (OnT(row - kShadowShift, column - kShadowShift)) {
+      } else if (OnT(x - shift, y - shift, size)) {
         icon.opaque[i] = true;  // shadow: black, like the transparent pixels' colour
       }
     }
