@@ -62,7 +62,8 @@ int anonymous_file() {
 }  // namespace
 
 std::string game_binary() {
-  return KEYSTORM_BINARY;
+  const char* chosen = std::getenv("KEYSTORM_E2E_BINARY");
+  return chosen && *chosen ? chosen : KEYSTORM_BINARY;
 }
 
 std::ostream& operator<<(std::ostream& out, const Geometry& g) {

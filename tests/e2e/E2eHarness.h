@@ -43,7 +43,7 @@ using Duration = std::chrono::milliseconds;
 // Long enough for a slow, busy machine; a passing test never waits this long.
 inline constexpr Duration kTimeout = 10s;
 
-// The game this build made.
+// The game this build made, or the one KEYSTORM_E2E_BINARY names (an installed keystorm).
 std::string game_binary();
 
 using WindowId = unsigned long;  // an X window
