@@ -270,9 +270,15 @@ Session::Session(Options options)
     fail("the X server has no XTEST extension");
   }
 
+  if (!options.window_manager.empty()) start_window_manager(options.window_manager);
+
+  // No session bus: with none named, SDL's D-Bus library would start one for the game
+  // (autolaunch), forking a helper while the game's font thread is busy, and that fork can hang
+  // a program built with AddressSanitizer. An address that answers nothing is simply given up.
   Process::Env env = {{"DISPLAY", m_server.display()},
                       {"WAYLAND_DISPLAY", std::nullopt},
-                      {"SDL_VIDEODRIVER", std::nullopt}};
+                      {"SDL_VIDEODRIVER", std::nullopt},
+                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null"}};
   env.insert(env.end(), options.env.begin(), options.env.end());
   std::vector<std::string> argv{options.binary};
   argv.insert(argv.end(), options.args.begin(), options.args.end());
@@ -286,7 +292,40 @@ Session::Session(Options options)
 
 Session::~Session() {
   m_game.reset();
+  m_window_manager.reset();
   XCloseDisplay(m_display);
+}
+
+void Session::start_window_manager(const std::vector<std::string>& argv) {
+  std::vector<std::string> command = argv;
+  if (command.front().find('/') == std::string::npos) command.front() = "/usr/bin/" + argv.front();
+  try {
+    m_window_manager.emplace(command, Process::Env{{"DISPLAY", m_server.display()}});
+  } catch (...) {
+    XCloseDisplay(m_display);
+    throw;
+  }
+  // A window manager announces itself with a window named on the root: until then the game's
+  // first window could open unmanaged.
+  const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool ready = wait_until([&] {
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && items == 1;
+    if (data) XFree(data);
+    return found || !m_window_manager->running();
+  });
+  if (!ready || !m_window_manager->running()) {
+    const std::string log = m_window_manager->stderr_text();
+    m_window_manager.reset();
+    XCloseDisplay(m_display);
+    fail(argv.front() + " did not take the screen: " + log);
+  }
 }
 
 namespace {
@@ -311,25 +350,41 @@ std::string caption_of(Display* display, Window window) {
   return {};
 }
 
+bool has_property(Display* display, Window window, Atom property) {
+  int count = 0;
+  Atom* atoms = XListProperties(display, window, &count);
+  const bool found = atoms && std::find(atoms, atoms + count, property) != atoms + count;
+  if (atoms) XFree(atoms);
+  return found;
+}
+
 // Top-level windows that show, bottom of the stack first, with their captions. With no window
-// manager the program's windows are the root's own children.
-std::vector<std::pair<Window, std::string>> showing_windows(Display* display) {
+// manager the program's windows are the root's own children. A window manager puts each in a
+// frame of its own and marks it with WM_STATE; its own windows (menus, the window that names
+// it) carry no such mark and are left out.
+std::vector<std::pair<Window, std::string>> showing_windows(Display* display, bool managed) {
   std::vector<std::pair<Window, std::string>> found;
-  Window root_return, parent;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
-    return found;
-  }
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
-      continue;
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  auto visit = [&](auto&& self, Window window, int depth) -> void {
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root_return, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, children[i], &attributes) ||
+          attributes.map_state != IsViewable || attributes.c_class != InputOutput) {
+        continue;
+      }
+      if (!managed || has_property(display, children[i], wm_state)) {
+        found.emplace_back(children[i], caption_of(display, children[i]));
+      } else if (depth < 3) {
+        self(self, children[i], depth + 1);
+      }
     }
-    found.emplace_back(children[i], caption_of(display, children[i]));
-  }
-  if (children) XFree(children);
+    if (children) XFree(children);
+  };
+  visit(visit, DefaultRootWindow(display), 0);
   return found;
 }
 
@@ -346,15 +401,24 @@ void Session::react_to(WindowId window) {
 
 std::vector<std::string> Session::captions() {
   std::vector<std::string> result;
-  for (auto& [window, caption] : showing_windows(m_display)) {
+  for (auto& [window, caption] : showing_windows(m_display, m_window_manager.has_value())) {
     saw(window);
     result.push_back(std::move(caption));
   }
   return result;
 }
 
+std::vector<std::pair<WindowId, std::string>> Session::windows() {
+  std::vector<std::pair<WindowId, std::string>> result;
+  for (auto& [window, caption] : showing_windows(m_display, m_window_manager.has_value())) {
+    saw(window);
+    result.emplace_back(window, std::move(caption));
+  }
+  return result;
+}
+
 std::optional<WindowId> Session::find_window(std::string_view caption) {
-  for (const auto& [window, text] : showing_windows(m_display)) {
+  for (const auto& [window, text] : showing_windows(m_display, m_window_manager.has_value())) {
     saw(window);
     if (text == caption) return window;
   }
@@ -463,6 +527,35 @@ void Session::close(WindowId window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(m_display, window, False, NoEventMask, &event);
+  XSync(m_display, False);
+}
+
+void Session::move_pointer(std::optional<WindowId> window, int x, int y) {
+  if (window) {
+    const std::optional<Geometry> g = geometry(*window);
+    if (!g) return;
+    x += g->x;
+    y += g->y;
+  }
+  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+  XSync(m_display, False);
+}
+
+void Session::button(unsigned number, bool press) {
+  XTestFakeButtonEvent(m_display, number, press ? True : False, CurrentTime);
+  XSync(m_display, False);
+}
+
+void Session::key_event(std::string_view key, bool press) {
+  const KeySym sym = XStringToKeysym(std::string(key).c_str());
+  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_display, sym);
+  if (code == 0) fail("no key for \"" + std::string(key) + "\"");
+  XTestFakeKeyEvent(m_display, code, press ? True : False, CurrentTime);
+  XSync(m_display, False);
+}
+
+void Session::focus(WindowId window) {
+  XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
   XSync(m_display, False);
 }
 

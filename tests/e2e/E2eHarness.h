@@ -1,7 +1,8 @@
 // End-to-end harness: the real keystorm on an X server of its own, driven as a player drives it.
 //
-// A Session starts a private Xvfb with no window manager, so each window's client area is the
-// whole X window and lands exactly where the program puts it, then starts the game on it. It
+// A Session starts a private Xvfb, with no window manager unless asked for one (with none, each
+// window's client area is the whole X window and lands exactly where the program puts it), then
+// starts the game on it. It
 // finds windows by their UTF-8 caption, clicks and types through XTest (real input, as from a
 // mouse and a keyboard), closes a window with the WM_DELETE_WINDOW message that a window
 // manager sends for the close button, and reads screenshots back from the server. Whatever a
@@ -146,6 +147,10 @@ class Session {
     // the harness's clicks and keys. SDL ignores a click that comes within 10 ms of its window
     // taking the focus, and a new window takes the focus as it shows.
     Duration reaction = 200ms;
+    // A window manager to run on the server before the game starts (its command line, as
+    // {"openbox", "--config-file", path}); none when empty. The session waits until it has
+    // taken the screen.
+    std::vector<std::string> window_manager;
   };
 
   Session();
@@ -156,6 +161,8 @@ class Session {
 
   // Captions of the top-level windows that show now, in stacking order, bottom first.
   std::vector<std::string> captions();
+  // The same windows with their ids.
+  std::vector<std::pair<WindowId, std::string>> windows();
   // The showing window with exactly this caption, if there is one.
   std::optional<WindowId> find_window(std::string_view caption);
   // Waits until such a window shows; nullopt after the timeout or once the game has ended.
@@ -186,6 +193,16 @@ class Session {
   // Asks the window to close, as its close button does.
   void close(WindowId window);
 
+  // Single input events, for tests that play rougher than a player: the pointer moved to a point
+  // of a window's client area (the desktop's, for no window), a mouse button (1 to 5; 4 and 5 are
+  // the wheel) or a key (a keysym name, as for key()) pressed or released. No reaction time, no
+  // focus change: the events go where the X server sends them.
+  void move_pointer(std::optional<WindowId> window, int x, int y);
+  void button(unsigned number, bool press);
+  void key_event(std::string_view key, bool press);
+  // Gives the window the keyboard focus, as a window manager does on a click.
+  void focus(WindowId window);
+
   // The window's client area as it shows now; nullopt once it is gone.
   std::optional<Screenshot> screenshot(WindowId window);
   std::optional<Rgb> pixel(WindowId window, int x, int y);
@@ -201,11 +218,13 @@ class Session {
   const std::string& display_name() const { return m_server.display(); }
 
  private:
+  void start_window_manager(const std::vector<std::string>& argv);
   // Waits until the window has been showing for the reaction time.
   void react_to(WindowId window);
   void saw(WindowId window);
 
   XServer m_server;
+  std::optional<Process> m_window_manager;
   Duration m_poll;
   Duration m_reaction;
   std::map<WindowId, std::chrono::steady_clock::time_point> m_first_seen;
