@@ -4,14 +4,21 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+
+#ifdef KEYSTORM_HAVE_FREETYPE
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -304,6 +311,10 @@ TEST_P(KeyPictureTest, ShowsABevelledTurquoiseLetterFillingThePicture) {
     for (int y = 0; y < pic.height; ++y) {
       for (int x = 0; x < pic.width; ++x) {
         if (!pic.Opaque(x, y) || pic.Opaque(x + side.dx, y + side.dy)) continue;
+        // Only where the edge runs along the side: a step of a slanted edge, such as the flank
+        // of a pointed A or V, faces as much sideways as up or down.
+        if (!pic.Opaque(x + side.dy, y + side.dx) || !pic.Opaque(x - side.dy, y - side.dx))
+          continue;
         ++edge;
         matching += side.expected.count(*pic.At(x, y)) > 0;
       }
@@ -314,6 +325,145 @@ TEST_P(KeyPictureTest, ShowsABevelledTurquoiseLetterFillingThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(AToZ, KeyPictureTest, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(1, info.param.letter); });
+
+#ifdef KEYSTORM_HAVE_FREETYPE
+// A letter's shape: where its ink is, and the box round the ink.
+struct Shape {
+  int width = 0, height = 0;
+  std::vector<bool> ink;  // row by row
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool At(double x, double y) const {
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    return ix >= 0 && iy >= 0 && ix < width && iy < height && ink[iy * width + ix];
+  }
+};
+
+Shape MakeShape(int width, int height, std::vector<bool> ink) {
+  Shape s{width, height, std::move(ink), width, height, -1, -1};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!s.ink[y * width + x]) continue;
+      s.x0 = std::min(s.x0, x), s.y0 = std::min(s.y0, y);
+      s.x1 = std::max(s.x1, x + 1), s.y1 = std::max(s.y1, y + 1);
+    }
+  }
+  return s;
+}
+
+// A picture and a glyph on one grid: the glyph scaled to the picture's height, keeping its
+// proportions, and centred on it.
+struct Pair {
+  int width = 0, height = 0;
+  std::vector<bool> a, b;
+};
+
+Pair Overlay(const Shape& pic, const Shape& glyph) {
+  Pair p{pic.x1 - pic.x0, pic.y1 - pic.y0, {}, {}};
+  const double sx = double(glyph.x1 - glyph.x0) / p.width;
+  const double sy = double(glyph.y1 - glyph.y0) / p.height;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      p.a.push_back(pic.At(pic.x0 + x + 0.5, pic.y0 + y + 0.5));
+      p.b.push_back(glyph.At(glyph.x0 + (x + 0.5) * sx, glyph.y0 + (y + 0.5) * sy));
+    }
+  }
+  return p;
+}
+
+// How far apart two outlines lie: the mean distance, in pixels, from each edge pixel of one to
+// the nearest edge pixel of the other, both ways.
+double OutlineDistance(const Pair& p) {
+  auto edge = [&](const std::vector<bool>& ink) {
+    std::vector<std::pair<int, int>> points;
+    auto at = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < p.width && y < p.height && ink[y * p.width + x];
+    };
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (at(x, y) && !(at(x - 1, y) && at(x + 1, y) && at(x, y - 1) && at(x, y + 1)))
+          points.push_back({x, y});
+      }
+    }
+    return points;
+  };
+  const auto ea = edge(p.a), eb = edge(p.b);
+  if (ea.empty() || eb.empty()) return 1e9;
+  auto mean_nearest = [](const auto& from, const auto& to) {
+    double sum = 0;
+    for (const auto& [x, y] : from) {
+      int best = 1 << 30;
+      for (const auto& [u, v] : to) best = std::min(best, (x - u) * (x - u) + (y - v) * (y - v));
+      sum += std::sqrt(double(best));
+    }
+    return sum / double(from.size());
+  };
+  return (mean_nearest(ea, eb) + mean_nearest(eb, ea)) / 2;
+}
+
+// The 26 capitals of a font, each cut to the band from the baseline to the top of its H, as a
+// key picture shows a letter; empty when the font is not installed.
+std::map<char, Shape> Glyphs(const char* file) {
+  std::map<char, Shape> glyphs;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return glyphs;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file, 0, &face) == 0) {
+    FT_Set_Pixel_Sizes(face, 0, 240);
+    int cap = 0;
+    if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0)
+      cap = face->glyph->bitmap_top;
+    for (char c = 'A'; cap > 0 && c <= 'Z'; ++c) {
+      if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) continue;
+      const FT_Bitmap& b = face->glyph->bitmap;
+      const int top = face->glyph->bitmap_top;  // rows above the baseline
+      std::vector<bool> ink(std::size_t(b.width) * b.rows);
+      for (int y = 0; y < int(b.rows); ++y) {
+        const int above = top - y;  // this row's height above the baseline
+        for (int x = 0; x < int(b.width); ++x) {
+          ink[y * b.width + x] = above > 0 && above <= cap && b.buffer[y * b.pitch + x] >= 128;
+        }
+      }
+      glyphs[c] = MakeShape(int(b.width), int(b.rows), std::move(ink));
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return glyphs;
+}
+
+// Each picture shows its own letter: its outline, with the glyphs stretched to its box, lies
+// nearer that letter's glyph in the font the pictures are drawn from than any other letter's.
+// Our tips and C differ from the font's on purpose, and are still nearest their own letters.
+TEST(KeyPictures, EachShowsItsOwnLetter) {
+#ifdef KEYSTORM_ARTGEN_FONT
+  const char* font = KEYSTORM_ARTGEN_FONT;
+#else
+  const char* font = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf";
+#endif
+  const std::map<char, Shape> glyphs = Glyphs(font);
+  if (glyphs.size() != 26) GTEST_SKIP() << "font not installed: " << font;
+  {
+    for (const Key& key : kKeys) {
+      const KeyPicture pic = DecodeKey(KeyFile(kAssets, key.letter));
+      std::vector<bool> opaque;
+      for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) opaque.push_back(pic.Opaque(x, y));
+      }
+      const Shape shape = MakeShape(pic.width, pic.height, std::move(opaque));
+      const double own = OutlineDistance(Overlay(shape, glyphs.at(key.letter)));
+      char best = key.letter;
+      double nearest_other = 1e9;
+      for (const auto& [letter, glyph] : glyphs) {
+        if (letter == key.letter) continue;
+        const double d = OutlineDistance(Overlay(shape, glyph));
+        if (d < nearest_other) nearest_other = d, best = letter;
+      }
+      EXPECT_LT(own, nearest_other) << key.letter << " looks more like " << best << " (" << own
+                                    << " px against " << nearest_other << ") in " << font;
+    }
+  }
+}
+#endif
 
 TEST(KeyPictures, LettersOfTheSameSizeStillDiffer) {
   for (const Key& a : kKeys) {

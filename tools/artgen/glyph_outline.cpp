@@ -142,6 +142,109 @@ Outline FontFile::Glyph(char32_t ch) const {
   return builder.outline;
 }
 
+Outline PointedTips(const Outline& glyph, bool top, double reach, double keep) {
+  double extreme = top ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  for (const Contour& c : glyph.contours) {
+    for (const Vec& p : c) extreme = top ? std::max(extreme, p.y) : std::min(extreme, p.y);
+  }
+  Outline out;
+  for (const Contour& c : glyph.contours) {
+    const std::size_t n = c.size();
+    std::vector<bool> drop(n, false);
+    std::vector<std::pair<std::size_t, Vec>> tips;  // replaces the point at this index
+    for (std::size_t i = 0; n >= 4 && i < n; ++i) {
+      const Vec& a = c[i];
+      const Vec& b = c[(i + 1) % n];
+      if (a.y != extreme || b.y != extreme || a.x == b.x) continue;
+      // The edges into a and out of b, run on past the flat end.
+      const Vec& pa = c[(i + n - 1) % n];
+      const Vec& pb = c[(i + 2) % n];
+      const Vec da{a.x - pa.x, a.y - pa.y}, db{b.x - pb.x, b.y - pb.y};
+      const double den = da.x * db.y - da.y * db.x;
+      if (den == 0) continue;
+      // a + t da = b + u db
+      const double t = ((b.x - a.x) * db.y - (b.y - a.y) * db.x) / den;
+      const double u = ((b.x - a.x) * da.y - (b.y - a.y) * da.x) / den;
+      if (t <= 0 || u <= 0) continue;  // the edges spread apart: a stroke's end, not a tip
+      const Vec cross{a.x + t * da.x, a.y + t * da.y};
+      if (top ? cross.y <= extreme : cross.y >= extreme) continue;
+      const double y = extreme + reach * (cross.y - extreme);
+      const double half = keep * (b.x - a.x) / 2;  // signed: the flat end's own direction
+      if (half == 0) {
+        tips.push_back({i, {cross.x, y}});
+        drop[(i + 1) % n] = true;
+      } else {
+        tips.push_back({i, {cross.x - half, y}});
+        tips.push_back({(i + 1) % n, {cross.x + half, y}});
+      }
+    }
+    Contour sharp;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (drop[i]) continue;
+      const auto tip =
+          std::find_if(tips.begin(), tips.end(), [i](const auto& t) { return t.first == i; });
+      sharp.push_back(tip == tips.end() ? c[i] : tip->second);
+    }
+    out.contours.push_back(sharp);
+  }
+  return out;
+}
+
+Outline DeeperNotches(const Outline& glyph, double share) {
+  double bottom = std::numeric_limits<double>::max(), top = -bottom;
+  for (const Contour& c : glyph.contours) {
+    for (const Vec& p : c) bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+  }
+  Outline out = glyph;
+  for (Contour& c : out.contours) {
+    const std::size_t n = c.size();
+    const Contour old = c;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Vec& before = old[(i + n - 1) % n];
+      const Vec& after = old[(i + 1) % n];
+      if (before.y == top && after.y == top && old[i].y < top)
+        c[i].y = bottom + share * (old[i].y - bottom);
+    }
+  }
+  return out;
+}
+
+Outline GeometricC(const Outline& o, double aspect) {
+  std::vector<const Contour*> by_size;
+  for (const Contour& c : o.contours) by_size.push_back(&c);
+  std::sort(by_size.begin(), by_size.end(), [](const Contour* a, const Contour* b) {
+    return std::abs(SignedArea(*a)) > std::abs(SignedArea(*b));
+  });
+  if (by_size.size() < 2) throw std::runtime_error("the font's O has no counter");
+  auto span = [](const Contour& c) {
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const Vec& p : c) {
+      lo = std::min(lo, p.x);
+      hi = std::max(hi, p.x);
+    }
+    return hi - lo;
+  };
+  // The O's weight: its counter's share of its width.
+  const double inner = span(*by_size[1]) / span(*by_size[0]);
+  constexpr double kRadius = 1000;
+  const double r = kRadius * inner;
+  // Width from the left of the ring to the ends of the outer arc: R (1 + cos angle).
+  const double cosine = std::clamp(2 * aspect - 1, -1.0, 1.0);
+  const double open = std::acos(cosine);
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr int kPieces = 96;
+  Contour c;
+  for (int i = 0; i <= kPieces; ++i) {  // outer arc, over the top and round the left
+    const double a = open + (2 * kPi - 2 * open) * i / kPieces;
+    c.push_back({kRadius * std::cos(a), kRadius * std::sin(a)});
+  }
+  for (int i = 0; i <= kPieces; ++i) {  // inner arc, back the same way
+    const double a = 2 * kPi - open - (2 * kPi - 2 * open) * i / kPieces;
+    c.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return Outline{{c}};
+}
+
 Outline GeometricQ(const Outline& o) {
   // The outer ring is the contour with the largest area; the counter is the next.
   std::vector<const Contour*> by_size;

@@ -302,6 +302,18 @@ IndexedPicture DrawKey(const Outline& glyph, const KeySize& size) {
     }
   }
 
+  // A rim pixel lies against the letter: a corner of an edge that only grazes a pixel leaves
+  // it clear rather than as a speck standing apart.
+  auto touches = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < w && ny < h && inside[at(nx, ny)]) return true;
+      }
+    }
+    return false;
+  };
+
   IndexedPicture pic{
       w, h, std::vector<std::uint8_t>(inside.size(), static_cast<std::uint8_t>(kTransparentIndex))};
   struct BodyPixel {
@@ -335,7 +347,7 @@ IndexedPicture DrawKey(const Outline& glyph, const KeySize& size) {
       }
       std::uint8_t& out = pic.pixels[at(x, y)];
       if (!in) {
-        if (open_ground[at(x, y)] && shadow < 1.0 && shadow < lit) out = kRim;
+        if (open_ground[at(x, y)] && shadow < 1.0 && shadow < lit && touches(x, y)) out = kRim;
       } else if (lit < 1.0 && lit <= shadow) {
         out = kWhite;
       } else if (shadow < 1.0) {

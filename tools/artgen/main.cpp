@@ -60,6 +60,41 @@ void Report(char letter, const IndexedPicture& pic, const std::array<Rgb, 256>& 
   std::printf("\n");
 }
 
+// How far a flat tip moves towards the point where its two edges would meet.
+// V's and W's feet come to points on the bottom line; A's apex rises most of the way to where
+// its sides meet, so its legs stay nearly as heavy as the font's.
+constexpr double kTipReach = 0;
+constexpr double kApexReach = 0.7;
+// A tip keeps a tenth of the font's flat end: one or two pixels, a point to the eye.
+constexpr double kTipKeep = 0.1;
+// Pointed feet make the strokes of V and W meet in a heavy wedge; they part lower instead.
+constexpr double kNotchShare = 0.8;
+
+// The letter's outline as the picture draws it. The font is heavy and geometric but blunts the
+// tips of A, V and W, and its C is an O opened on the right, squeezed when it fills its narrower
+// picture; ours are pointed and circular, as the O, G and Q are.
+Outline KeyGlyph(const FontFile& font, const KeySize& size) {
+  switch (size.letter) {
+    case 'A':
+      return PointedTips(font.Glyph(U'A'), true, kApexReach, kTipKeep);
+    case 'V':
+      return DeeperNotches(PointedTips(font.Glyph(U'V'), false, kTipReach, kTipKeep), kNotchShare);
+    case 'W':
+      // The middle peak keeps to the top line; the two feet come to points below.
+      return DeeperNotches(
+          PointedTips(PointedTips(font.Glyph(U'W'), true, 0, kTipKeep), false, kTipReach, kTipKeep),
+          kNotchShare);
+    case 'C':
+      // The picture less its one-pixel margins on each side.
+      return GeometricC(font.Glyph(U'O'), (size.width - 2.0) / (size.height - 2.0));
+    case 'Q':
+      // The font's own Q hangs its tail far below the line; ours keeps to the O's height.
+      return GeometricQ(font.Glyph(U'O'));
+    default:
+      return font.Glyph(static_cast<char32_t>(size.letter));
+  }
+}
+
 int Run(int argc, char** argv) {
   std::string font_path = kDefaultFont;
   std::filesystem::path out_dir = KEYSTORM_ASSETS_DIR;
@@ -93,9 +128,7 @@ int Run(int argc, char** argv) {
   std::filesystem::create_directories(out_dir / "keys");
   const std::array<Rgb, 256> palette = KeyPalette();
   for (const KeySize& size : kKeySizes) {
-    // The font's own Q hangs its tail far below the line; ours keeps to the O's height.
-    const Outline glyph = size.letter == 'Q' ? GeometricQ(font.Glyph(U'O'))
-                                             : font.Glyph(static_cast<char32_t>(size.letter));
+    const Outline glyph = KeyGlyph(font, size);
     const IndexedPicture pic = DrawKey(glyph, size);
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(size.letter)));
     WriteKeyGif((out_dir / "keys" / (std::string(1, lower) + ".gif")).string(), pic, palette);
