@@ -23,6 +23,21 @@ double text_to_number(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool spells_number(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  bool digits = false, point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 std::string number_to_text(double x) {
   if (x == 0 || !std::isfinite(x)) return "0";  // no "-0"; the screens never write infinities
   char buffer[400];                             // room for the longest fixed-notation double

@@ -13,6 +13,10 @@ double int_part(double x);
 // spells none, as for an empty label.
 double text_to_number(std::string_view text);
 
+// True when the whole text spells one decimal number: an optional sign, digits, and at most one
+// point with digits on one side of it ("-13100", "108400", "0.5"); no spaces, nothing else.
+bool spells_number(std::string_view text);
+
 // The shortest decimal text that reads back as x: "100", "-200", "0.5"; never an exponent.
 std::string number_to_text(double x);
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/Numbers.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/LineBreak.h"
 
@@ -45,6 +47,47 @@ Layout lay_out(FontBook& fonts, const FontSpec& font, std::string_view text, int
   return layout;
 }
 
+// The font at another pixel size: points at 96 dpi, as FontBook::pixel_size reads them.
+FontSpec at_pixels(FontSpec font, int px) {
+  font.points = px * 72.0 / 96.0;
+  return font;
+}
+
+// A number wider than its box, drawn whole on one line in the largest size of its font that fits
+// the width, on the baseline the font's own size gives: a split number reads as another number.
+SdlPtr<SDL_Surface> render_fitted_number(FontBook& fonts, const TextStyle& style,
+                                         std::string_view text, int width, int height,
+                                         const Layout& full, int full_width) {
+  std::string scratch;
+  const auto width_at = [&](int px) -> std::pair<TTF_Font*, int> {
+    TTF_Font* face = fonts.face_for(at_pixels(style.font, px), text);
+    return {face, face ? text_width(face, text, scratch) : 0};
+  };
+  // Widths grow with the size, if not quite in proportion: start from the proportional guess.
+  int px = std::clamp(full.px * width / std::max(1, full_width), 1, full.px - 1);
+  while (px < full.px - 1 && width_at(px + 1).second <= width) ++px;
+  while (px > 1 && width_at(px).second > width) --px;
+  const auto [face, advance] = width_at(px);
+  if (!face) return nullptr;
+
+  const std::string line(text);
+  SdlPtr<SDL_Surface> drawn(TTF_RenderUTF8_Blended(
+      face, line.c_str(), {style.color.r, style.color.g, style.color.b, 255}));
+  if (!drawn) return nullptr;
+  const int top = full.baseline(0) - TTF_FontAscent(face);
+  const int bottom = std::min(height, top + drawn->h);
+  if (bottom <= 0) return nullptr;
+  SdlPtr<SDL_Surface> block(
+      SDL_CreateRGBSurfaceWithFormat(0, width, bottom, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!block) return nullptr;
+  const Color c = style.color;
+  SDL_FillRect(block.get(), nullptr, SDL_MapRGBA(block->format, c.r, c.g, c.b, 0));
+  SDL_Rect at{style.align == Align::Right ? width - advance : 0, top, drawn->w, drawn->h};
+  SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(drawn.get(), nullptr, block.get(), &at);
+  return block;
+}
+
 }  // namespace
 
 SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::string_view text,
@@ -52,6 +95,12 @@ SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::st
   if (width <= 0 || height <= 0) return nullptr;
   const Layout layout = lay_out(fonts, style.font, text, width);
   if (layout.lines.empty()) return nullptr;
+  if (spells_number(text)) {
+    std::string scratch;
+    const int full_width = text_width(layout.face, text, scratch);
+    if (full_width > width && layout.px > 1)
+      return render_fitted_number(fonts, style, text, width, height, layout, full_width);
+  }
 
   std::size_t shown = 0;
   int bottom = 0;

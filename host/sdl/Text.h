@@ -6,6 +6,10 @@
 // baseline lies at the named font's ascent below the box's top (FontBook::baseline_em). Lines
 // are left aligned, or right aligned flush with the box's right edge; what falls below the box
 // is cut off.
+//
+// A number is never split: a text that spells one number (spells_number, Numbers.h) and is wider
+// than its box is drawn whole on one line, in the largest size of its font that fits the box's
+// width, on the baseline of the font's own size, keeping its alignment. Other texts wrap.
 #pragma once
 
 #include <string_view>

@@ -29,6 +29,19 @@ TEST(TextToNumber, ReadsSignsAndFractions) {
   for (const auto& c : cases) EXPECT_EQ(text_to_number(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(SpellsNumber, OnlyAWholeTextThatIsOneNumber) {
+  const struct {
+    const char* text;
+    bool number;
+  } cases[] = {{"-13100", true}, {"108400", true}, {"0", true},    {"+7", true},
+               {"3.5", true},    {".5", true},     {"5.", true},   {"-1000000", true},
+               {"", false},      {"-", false},     {".", false},   {"-.", false},
+               {" 42", false},   {"42 ", false},   {"1-2", false}, {"1.2.3", false},
+               {"MAX", false},   {"鉄人", false},  {"1e5", false}, {"GO!!!!", false},
+               {"--1", false},   {"0x10", false},  {"12a", false}, {"PAUSE", false}};
+  for (const auto& c : cases) EXPECT_EQ(spells_number(c.text), c.number) << '"' << c.text << '"';
+}
+
 TEST(Numbers, EveryReachableScoreRoundTrips) {
   for (double score = -1'000'000; score <= 1'000'000; score += 100) {
     ASSERT_EQ(text_to_number(number_to_text(score)), score);
