@@ -1,6 +1,7 @@
 // A backend with no windows and a virtual clock, for tests. Time moves only when the test says.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class HeadlessBackend final : public Backend {
 
   void set_now(Time t) { m_now = t; }
   void set_message_hold(Time hold) { m_message_hold = hold; }
+  // Runs while a message is open, before the player dismisses it: what a test sees then is what
+  // the player sees behind the box.
+  void on_message(std::function<void(std::string_view)> look) { m_on_message = std::move(look); }
   const std::vector<std::string>& messages() const { return m_messages; }
   int windows_closed() const { return m_windows_closed; }
 
@@ -30,6 +34,7 @@ class HeadlessBackend final : public Backend {
   Time m_message_hold{0};
   std::vector<std::string> m_messages;
   int m_windows_closed = 0;
+  std::function<void(std::string_view)> m_on_message;
 };
 
 }  // namespace keystorm

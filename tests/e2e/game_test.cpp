@@ -91,5 +91,60 @@ TEST(GameWindow, TypingTheKeyShownSendsLaneOneBackAndScores) {
   EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
 }
 
+// Each lane between its two lines, in pixels: lane 1 as above, lane 2 between y = 2040 and 3240
+// twips, lane 3 between 3480 and 4680.
+constexpr int kLaneTop[] = {kBandTop, 137, 233};
+constexpr int kLaneBottom[] = {kBandBottom, 216, 312};
+
+std::optional<int> lane_left(const Screenshot& shot, int lane) {
+  for (int x = kBandLeft; x < shot.width(); ++x) {
+    for (int y = kLaneTop[lane - 1]; y < kLaneBottom[lane - 1]; ++y) {
+      if (shot.pixel(x, y) != kBlack) return x;
+    }
+  }
+  return std::nullopt;
+}
+
+// Typed as a player types: Shift held with the letter, Caps Lock switched on, and both at once.
+// The lanes start with Q, A and Z; each of these keys sends its lane back to the start.
+TEST(GameWindow, ShiftAndCapsLockTypeTheSameLetters) {
+  Session s;
+  const auto title = s.wait_window(kTitle);
+  ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
+  s.click_middle(*title, kTypeGame);
+  const auto game = s.wait_window(kGame);
+  ASSERT_TRUE(game) << "stderr: " << s.game_stderr();
+
+  std::optional<Screenshot> shot;
+  auto look = [&] { return (shot = s.screenshot(*game)).has_value(); };
+  auto travelled = [&](int lane) {
+    const auto left = lane_left(*shot, lane);
+    return left && *left <= kLaneStart - 2 * kStep;
+  };
+  ASSERT_TRUE(s.wait_until([&] { return look() && travelled(1) && travelled(2) && travelled(3); }))
+      << "the lanes never set off";
+
+  const struct {
+    const char* keys;
+    int lane;
+  } typed[] = {{"shift+q", 1}, {"Caps_Lock", 0}, {"a", 2}, {"shift+z", 3}, {"Caps_Lock", 0}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.keys);
+    s.key(*game, t.keys);
+    if (t.lane == 0) continue;
+    EXPECT_TRUE(s.wait_until(
+        [&] {
+          if (!look()) return false;
+          const auto left = lane_left(*shot, t.lane);
+          return left && *left >= kLaneStart - kStep - kMargin;
+        },
+        3s))
+        << "lane " << t.lane << " did not jump back";
+  }
+
+  s.close(*game);
+  EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
+}
+
 }  // namespace
 }  // namespace keystorm::e2e

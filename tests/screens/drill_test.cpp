@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,74 @@ TEST_P(EveryRow, FinishesWhenTheScoreJumpsPastSixThousand) {
   EXPECT_EQ(d.h.screen_id(), ScreenId::Form1);
 }
 
+// While the completion message is open the drill is still the open screen, and its picture is
+// the key the last hit drew: the display tick ran before the completion check.
+TEST_P(EveryRow, TheMessageShowsOverTheDrillWithTheLastKeyDrawn) {
+  const Row& row = GetParam();
+  Drill d(row);
+  std::vector<std::string> seen;
+  d.h.backend().on_message([&](std::string_view) {
+    seen.push_back(
+        std::string(d.h.ended() ? std::string_view("ended") : d.h.screen().window().caption) + " " +
+        d.shown());
+  });
+  d.h.advance(10);
+  d.draws({}, 3);
+  for (int i = 1; i < 60; ++i) d.hit();
+  d.draws({5}, 5);
+  d.hit();
+  EXPECT_EQ(seen, std::vector<std::string>{std::string(row.caption) + " " + row.keys[4]});
+  EXPECT_EQ(d.h.screen_id(), ScreenId::Form1);
+}
+
+// r = 0 draws the first key, r just below 1 the last; neither falls outside the row.
+TEST_P(EveryRow, DrawsTheFirstAndLastKeyAtTheEndsOfTheRandomRange) {
+  const Row& row = GetParam();
+  Drill d(row);
+  d.h.advance(10);
+  const struct {
+    std::uint64_t raw;
+    char key;
+  } ends[] = {{0, row.keys.front()},
+              {~std::uint64_t{0}, row.keys.back()},
+              {0, row.keys.front()},
+              {~std::uint64_t{0} - (std::uint64_t{1} << 11), row.keys.back()}};
+  for (const auto& end : ends) {
+    d.h.host().random().set_source([raw = end.raw] { return raw; });
+    d.hit();
+    EXPECT_EQ(d.shown(), end.key) << "raw " << end.raw;
+  }
+  EXPECT_EQ(d.sc(), "400");
+}
+
+// The load seeds the generator from the clock: drills opened at other moments draw other keys.
+TEST_P(EveryRow, SeedsAtLoadSoTheKeysDependOnTheMoment) {
+  const Row& row = GetParam();
+  auto keys_drawn = [&](int opened_at) {
+    Harness h(app_screens());
+    h.backend().set_now(Time(opened_at * 1000));
+    h.open(row.id);
+    std::string keys;
+    for (int i = 0; i < 12; ++i) {
+      h.advance(10);
+      for (char c : row.keys) {
+        if (h.image("obj1").picture() == h.image(holder_of(c)).picture()) {
+          keys += c;
+          h.key(c);
+          break;
+        }
+      }
+    }
+    return keys;
+  };
+  const std::string first = keys_drawn(1000);
+  EXPECT_EQ(first, keys_drawn(1000)) << "the same moment draws the same keys";
+  std::set<std::string> others;
+  for (int at : {1001, 2000, 7777, 123456}) others.insert(keys_drawn(at));
+  others.insert(first);
+  EXPECT_GE(others.size(), 4u) << "keys drawn hardly depend on the moment the drill opened";
+}
+
 INSTANTIATE_TEST_SUITE_P(Drills, EveryRow, ::testing::ValuesIn(kRows), name_of);
 
 TEST(TopRowDrill, ADrawOfTwoShowsQ) {
@@ -273,6 +342,10 @@ TEST(BottomRowDrill, TimeLimitAtTheFiftiethSecond) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hits);
     Drill d(kBottom);
+    std::vector<std::string> seen;
+    d.h.backend().on_message([&](std::string_view) {
+      seen.emplace_back(d.h.ended() ? std::string_view("ended") : d.h.screen().window().caption);
+    });
     d.h.advance(10);
     for (int i = 0; i < c.hits; ++i) d.hit();
     d.h.advance(49'999 - int(d.h.now_ms()));
@@ -280,6 +353,7 @@ TEST(BottomRowDrill, TimeLimitAtTheFiftiethSecond) {
     d.h.advance(1);
     if (c.sent_back) {
       EXPECT_EQ(d.h.messages(), std::vector<std::string>{kTooSlow});
+      EXPECT_EQ(seen, std::vector<std::string>{"PRACTICE(三段目)"}) << "shown over the drill";
       EXPECT_EQ(d.h.screen_id(), ScreenId::Form1);
       EXPECT_EQ(d.h.host().loaded_count(), 1u);
     } else {

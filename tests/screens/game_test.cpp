@@ -70,10 +70,15 @@ struct Game {
     h.host().random().set_source([raw = source_for(k, n)] { return raw; });
   }
   // Hits lane 1 until the score reaches `target`, all within one instant: no level check runs in
-  // between, so the thresholds passed on the way are not applied.
+  // between, so the thresholds passed on the way are not applied. A key that fails to hit ends
+  // the test rather than the loop.
   void play_to(double target) {
     ASSERT_EQ(std::fmod(target - score(), 100), 0);
-    while (score() < target) h.key(key_of(1));
+    while (score() < target) {
+      const double before = score();
+      h.key(key_of(1));
+      ASSERT_EQ(score(), before + 100) << "lane 1's key " << key_of(1) << " did not hit";
+    }
   }
   // Runs the clock in 10 ms steps until `done` holds; false if a minute of play is not enough.
   template <typename F>
@@ -214,6 +219,45 @@ TEST(GameKeys, AHitScoresAndSendsBackOnlyItsOwnLane) {
     const std::string holder = std::string(1, char(c.next_key + 32)) + "type";
     EXPECT_EQ(image.picture(), g.image(holder).picture());
     EXPECT_EQ(image.x(), kLaneStart);
+  }
+}
+
+// Every entry of the three key tables: its index shows its own letter in its lane, that letter
+// hits there and sends only that lane back, and no other letter hits anything.
+TEST_F(GameTest, EveryLetterHitsInItsOwnLaneAndNowhereElse) {
+  at(kLanesAt + 10);
+  for (int lane = 1; lane <= 3; ++lane) {
+    const std::string_view keys = kRowKeys[lane - 1];
+    const int n = int(keys.size());
+    for (int v = 1; v <= n; ++v) {
+      const char letter = keys[v - 1];
+      SCOPED_TRACE(std::string("lane ") + std::to_string(lane) + " index " + std::to_string(v) +
+                   " " + letter);
+      draw(v, n);
+      h.key(key_of(lane));
+      ASSERT_EQ(index(lane), v);
+      h.advance(10);
+      EXPECT_EQ(shown(lane), letter) << "the picture of index " << v;
+      h.advance(460);  // every lane steps at least once at level 1's intervals
+      ASSERT_LT(x(lane), kLaneStart);
+
+      const double xs[] = {x(1), x(2), x(3)};
+      const std::string indexes =
+          h.text(kIndexCell[0]) + h.text(kIndexCell[1]) + h.text(kIndexCell[2]);
+      const double points = score();
+      for (char c = 'A'; c <= 'Z'; ++c) {
+        if (c == key_of(1) || c == key_of(2) || c == key_of(3)) continue;
+        h.key(c);
+        ASSERT_EQ(score(), points) << c << " hit something";
+        ASSERT_EQ(h.text(kIndexCell[0]) + h.text(kIndexCell[1]) + h.text(kIndexCell[2]), indexes)
+            << c;
+      }
+      h.key(letter);
+      EXPECT_EQ(score(), points + 100) << letter << " does not hit";
+      for (int other = 1; other <= 3; ++other) {
+        EXPECT_EQ(x(other), other == lane ? kLaneStart : xs[other - 1]) << "lane " << other;
+      }
+    }
   }
 }
 
