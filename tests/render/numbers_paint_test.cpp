@@ -119,11 +119,14 @@ TEST(NumbersPaint, AWideNumberShowsWholeInsideItsBoxKeepingItsRightEdge) {
       EXPECT_GE(at.y0, cell.inside.y0);
       EXPECT_LE(at.x1, cell.inside.x1);
       EXPECT_LE(at.y1, cell.inside.y1);
-      if (cell.digits_apart)
+      if (cell.digits_apart) {
         EXPECT_EQ(pieces(ink), int(std::strlen(number))) << "one piece of ink a character";
+      }
       // Drawn as large as fits: a number wider than its box fills most of the box's width.
       const int box_width = label.width() / 15;
-      if (std::strlen(number) >= 7) EXPECT_GE(at.x1 - at.x0, box_width * 8 / 10);
+      if (std::strlen(number) >= 7) {
+        EXPECT_GE(at.x1 - at.x0, box_width * 8 / 10);
+      }
       EXPECT_GE(at.x1, right - 4) << "right-aligned: ends at the box's right edge";
     }
   }
