@@ -1,19 +1,20 @@
 // KEYSTORM: start-up. Opens the real backend, shows the title screen and serves events until the
 // last window closes. The game reads no command line, files or settings.
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/Screens.h"
+#include "host/sdl/Desktop.h"
 #include "host/sdl/SdlBackend.h"
 #include "screens/ScreenId.h"
 
-int main() {
+// SDL starts a Windows program through its own WinMain, which calls main with the arguments.
+int main(int, char**) {
   using namespace keystorm;
   std::string error;
   std::unique_ptr<SdlBackend> backend = SdlBackend::create(error);
   if (!backend) {
-    std::fprintf(stderr, "keystorm: %s\n", error.c_str());
+    report_failure(error);
     return 1;
   }
   Host host(*backend, app_screens());

@@ -1,17 +1,14 @@
 #include "host/sdl/SdlBackend.h"
 
-#include <SDL_syswm.h>
 #include <SDL_ttf.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "host/Picture.h"
 #include "host/Screen.h"
 #include "host/sdl/Decode.h"
+#include "host/sdl/Desktop.h"
 #include "host/sdl/Keys.h"
 #include "host/sdl/MessageBox.h"
 #include "host/sdl/ShowWindow.h"
@@ -19,28 +16,11 @@
 namespace keystorm {
 namespace {
 
-using std::chrono::milliseconds;
-
 // About one display refresh: presents closer together than this would not be seen.
 constexpr Time kFrame = std::chrono::microseconds(16'000);
-// Off X11, SDL's wait counts whole milliseconds and may run over; it is asked to wake this long
-// before a deadline, and the rest is slept precisely.
-constexpr Time kSdlWaitMargin = milliseconds(1);
-
 // The middle of the pixel, in twips.
 double to_twips(int px) {
   return (px + 0.5) * kTwipsPerPixel;
-}
-
-// The X server connection's descriptor, or -1 off X11. Waiting on it directly, rather than in
-// SDL_WaitEventTimeout, wakes to the microsecond; and SDL's wait sends itself wake-up messages
-// through a second connection, which can reach a window just destroyed on the first and then
-// make Xlib end the program with a BadWindow error.
-int x11_connection(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-  return ConnectionNumber(info.info.x11.display);
 }
 
 // Where a screen's client area goes on the desktop, in pixels: its place, or centred.
@@ -79,9 +59,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   // player's first click on a window that a window manager had left unfocused.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
-  // where a session announces one: elsewhere its library prints complaints of its own.
+  // where a session announces one: elsewhere its library prints complaints of its own. Windows
+  // has its one driver.
   const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+#ifndef _WIN32
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = no_display_message(wayland);
     return nullptr;
@@ -104,7 +87,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
 }
 
 SdlBackend::SdlBackend(std::unique_ptr<FontBook> fonts)
-    : m_start(Clock::now()), m_fonts(std::move(fonts)) {
+    : m_start(Clock::now()), m_fonts(std::move(fonts)), m_waiter(Waiter::create()) {
   if (const Asset* icon = find_asset("icon.ico")) m_icon = decode_picture(icon->bytes);
 }
 
@@ -141,7 +124,7 @@ SdlBackend::Window* SdlBackend::find(Uint32 window_id) {
 }
 
 void SdlBackend::fail(const std::string& what) {
-  if (!m_failed) std::fprintf(stderr, "keystorm: %s\n", what.c_str());
+  if (!m_failed) report_failure(what);
   m_failed = true;
 }
 
@@ -158,7 +141,7 @@ void SdlBackend::open_window(Screen& screen) {
   } else {
     w->id = SDL_GetWindowID(w->window.get());
     if (m_icon) SDL_SetWindowIcon(w->window.get(), m_icon.get());
-    if (m_x11_fd < 0) m_x11_fd = x11_connection(w->window.get());
+    m_waiter->window_created(w->window.get());
     attach_canvas(*w);
   }
   // Kept even when it failed, so that wait() can close its screen.
@@ -273,28 +256,10 @@ void SdlBackend::drain(std::vector<InputEvent>& out) {
 }
 
 void SdlBackend::sleep_until_input(std::optional<Time> deadline) {
-  if (m_x11_fd >= 0) {
-    pollfd connection{.fd = m_x11_fd, .events = POLLIN, .revents = 0};
-    timespec timeout{};
-    if (deadline) {
-      const Time left = *deadline - now();
-      if (left <= Time::zero()) return;
-      timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000);
-      timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000) * 1000;
-    }
-    ppoll(&connection, 1, deadline ? &timeout : nullptr, nullptr);
-    return;
-  }
-  if (!deadline) {
-    SDL_WaitEvent(nullptr);
-    return;
-  }
-  const Time left = *deadline - now();
-  if (left >= 2 * kSdlWaitMargin) {
-    const auto ms = std::chrono::duration_cast<milliseconds>(left - kSdlWaitMargin).count();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
-  } else if (left > Time::zero()) {
-    std::this_thread::sleep_until(m_start + *deadline);
+  if (deadline) {
+    m_waiter->wait(m_start + *deadline);
+  } else {
+    m_waiter->wait(std::nullopt);
   }
 }
 

@@ -7,8 +7,8 @@
 //
 // Each Canvas draws into its window's own surface (SDL's software renderer: no GPU, no GL), and
 // only the damaged rectangles go to the display, no more often than about 60 times a second;
-// timer ticks stay on time meanwhile. wait() sleeps on the X connection until input comes or
-// the next deadline passes, to the microsecond: no busy loop, no polling at a fixed rate.
+// timer ticks stay on time meanwhile. wait() sleeps until input comes or the next deadline
+// passes, the platform's own way (Waiter.h): no busy loop, no polling at a fixed rate.
 //
 // Keys: letters give 65..90 whatever Shift or Caps Lock, auto-repeats included; digits 48..57,
 // Enter 13, Escape 27, space 32 and the arrows 37..40; other keys are dropped. A left-button
@@ -30,6 +30,7 @@
 #include "host/sdl/Canvas.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/SdlPtr.h"
+#include "host/sdl/Waiter.h"
 
 namespace keystorm {
 
@@ -48,7 +49,7 @@ class SdlBackend final : public Backend {
   void wait(std::optional<Time> deadline, std::vector<InputEvent>& out) override;
   void message_ok(std::string_view text) override;
 
-  // True once a window could not be opened or drawn. The failure has been reported on stderr,
+  // True once a window could not be opened or drawn. The failure has been reported (Desktop.h),
   // and wait() then closes every screen, so the program ends.
   bool failed() const { return m_failed; }
 
@@ -81,7 +82,7 @@ class SdlBackend final : public Backend {
   SdlPtr<SDL_Surface> m_icon;
   std::vector<std::unique_ptr<Window>> m_windows;  // oldest first
   std::optional<Time> m_deferred;                  // a present held back to keep to the frame rate
-  int m_x11_fd = -1;                               // the X connection, once a window is open
+  std::unique_ptr<Waiter> m_waiter;                // sleeps until input or a deadline
   bool m_failed = false;
 };
 

@@ -1,0 +1,41 @@
+// Windows: window styles set on the window SDL made, and failures shown in a message box.
+#include <SDL_syswm.h>
+#include <windows.h>
+
+#include <string>
+
+#include "host/sdl/Desktop.h"
+
+namespace keystorm {
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
+  return out;
+}
+
+}  // namespace
+
+void fix_window_frame(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WINDOWS) return;
+  HWND hwnd = info.info.win.window;
+  LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  style &= ~static_cast<LONG_PTR>(WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME);
+  style |= WS_CAPTION | WS_SYSMENU | WS_BORDER;
+  SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+  // The frame is drawn anew with the new styles; the client area keeps its size and place.
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void report_failure(std::string_view what) {
+  const std::wstring text = wide(what);
+  MessageBoxW(nullptr, text.c_str(), L"KEYSTORM", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace keystorm
