@@ -249,9 +249,11 @@ TEST_P(EveryRow, TheMessageShowsOverTheDrillWithTheLastKeyDrawn) {
   Drill d(row);
   std::vector<std::string> seen;
   d.h.backend().on_message([&](std::string_view) {
-    seen.push_back(
-        std::string(d.h.ended() ? std::string_view("ended") : d.h.screen().window().caption) + " " +
-        d.shown());
+    if (d.h.ended() || d.h.screen_id() != row.id) {
+      seen.push_back(d.h.ended() ? "ended" : std::string(d.h.screen().window().caption));
+    } else {
+      seen.push_back(std::string(d.h.screen().window().caption) + " " + d.shown());
+    }
   });
   d.h.advance(10);
   d.draws({}, 3);
