@@ -4,6 +4,7 @@
 //
 //   bench_baseline idle   one frame, then a 10 ms timer whose ticks change nothing
 //   bench_baseline busy   every 10 ms, the whole window again: 30 small textured rectangles
+//   bench_baseline keys   as idle, and the whole window again on every key pressed
 //
 // The first frame has the title's green line at y = 24, so one probe finds the first drawn
 // frame of either program. Closing the window ends it with status 0.
@@ -55,8 +56,9 @@ void draw(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& sprites, Uint
 
 int main(int argc, char** argv) {
   const bool busy = argc > 1 && std::strcmp(argv[1], "busy") == 0;
-  if (argc > 1 && !busy && std::strcmp(argv[1], "idle") != 0) {
-    std::fprintf(stderr, "usage: bench_baseline [idle|busy]\n");
+  const bool keys = argc > 1 && std::strcmp(argv[1], "keys") == 0;
+  if (argc > 1 && !busy && !keys && std::strcmp(argv[1], "idle") != 0) {
+    std::fprintf(stderr, "usage: bench_baseline [idle|busy|keys]\n");
     return 2;
   }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -65,9 +67,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_baseline: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow(busy ? "baseline busy" : "baseline idle", SDL_WINDOWPOS_CENTERED,
-                       SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  SDL_Window* window = SDL_CreateWindow(busy   ? "baseline busy"
+                                        : keys ? "baseline keys"
+                                               : "baseline idle",
+                                        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                        kHeight, SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (!renderer) {
     std::fprintf(stderr, "bench_baseline: %s\n", SDL_GetError());
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         draw(renderer, sprites, frame);
       }
+      if (keys && event.type == SDL_KEYDOWN) draw(renderer, sprites, ++frame);
       got = SDL_PollEvent(&event) != 0;
     }
     const Uint64 after = SDL_GetTicks64();
