@@ -8,7 +8,8 @@
 //           in turn) typed to its completion message -> message answered -> title.
 // Printed: resident memory (VmRSS) now and then, and for each run its peak (VmHWM) and final
 // resident memory; for the trips, the growth from trip 10 to the last, against a target of no
-// more than 64 kB. Figures only: a figure off its target is marked, never a failure.
+// more than 64 kB, and how much of it is anonymous memory (RssAnon: heap and stacks). Figures only:
+// a figure off its target is marked, never a failure.
 //
 //   bench_soak --keystorm PATH [--minutes M] [--trips N] [--seed S] [--only play|trips]
 #include <algorithm>
@@ -85,13 +86,15 @@ std::optional<long> status_kib(pid_t pid, const char* field) {
 
 struct Memory {
   long rss_kib = 0, peak_kib = 0;
+  long anon_kib = 0;  // the part of the resident memory that is the program's own (heap, stacks)
 };
 
 std::optional<Memory> memory(pid_t pid) {
   const auto rss = status_kib(pid, "VmRSS");
   const auto peak = status_kib(pid, "VmHWM");
+  const auto anon = status_kib(pid, "RssAnon");
   if (!rss || !peak) return std::nullopt;
-  return Memory{*rss, *peak};
+  return Memory{*rss, *peak, anon.value_or(0)};
 }
 
 void mib(const char* what, long kib) {
@@ -250,7 +253,7 @@ std::optional<TripFigures> trips(const std::string& binary, int count) {
       mib("resident", m->rss_kib);
       std::printf(", ");
       mib("peak", m->peak_kib);
-      std::printf("\n");
+      std::printf(", of it anonymous %ld kB\n", m->anon_kib);
       std::fflush(stdout);
     }
   }
@@ -321,6 +324,12 @@ int main(int argc, char** argv) {
           "kB%s) |\n",
           kSettleTrips, f->after_settle.rss_kib, growth, max_growth, kTargetGrowthKiB,
           growth <= kTargetGrowthKiB ? "" : ", MISSED");
+      std::printf(
+          "  anonymous (heap, stacks) after trip %d: %ld kB, at the end: %ld kB (%+ld kB); "
+          "the rest is pages of the program and its libraries read in as they are first "
+          "used\n",
+          kSettleTrips, f->after_settle.anon_kib, f->end.anon_kib,
+          f->end.anon_kib - f->after_settle.anon_kib);
     } else {
       ++failures;
     }
