@@ -11,11 +11,12 @@
 namespace keystorm {
 namespace {
 
-int floor_px(double twips) {
-  return static_cast<int>(std::floor(twips / kTwipsPerPixel));
+// Device pixels: kTwipsPerPixel twips a pixel at 96 dpi, `scale` device pixels to each of those.
+int floor_px(double twips, int scale) {
+  return static_cast<int>(std::floor(twips * scale / kTwipsPerPixel));
 }
-int ceil_px(double twips) {
-  return static_cast<int>(std::ceil(twips / kTwipsPerPixel));
+int ceil_px(double twips, int scale) {
+  return static_cast<int>(std::ceil(twips * scale / kTwipsPerPixel));
 }
 
 bool meets(const SDL_Rect& a, const SDL_Rect& b) {
@@ -23,10 +24,10 @@ bool meets(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 // Where a label or image stands, in pixels: its top-left rounded down, its size its own.
-SDL_Rect box(double x, double y, int width_twips, int height_twips) {
-  return {floor_px(x), floor_px(y),
-          static_cast<int>(std::lround(double(width_twips) / kTwipsPerPixel)),
-          static_cast<int>(std::lround(double(height_twips) / kTwipsPerPixel))};
+SDL_Rect box(double x, double y, int width_twips, int height_twips, int scale) {
+  return {floor_px(x, scale), floor_px(y, scale),
+          static_cast<int>(std::lround(double(width_twips) * scale / kTwipsPerPixel)),
+          static_cast<int>(std::lround(double(height_twips) * scale / kTwipsPerPixel))};
 }
 
 // Rectangles that overlap are drawn once, as their union: a label that moves a little damages
@@ -48,22 +49,23 @@ void add_merged(std::vector<SDL_Rect>& rects, SDL_Rect r) {
 
 }  // namespace
 
-SDL_Rect to_pixels(const Rect& twips) {
-  const int x = floor_px(twips.x), y = floor_px(twips.y);
-  return {x, y, ceil_px(twips.right()) - x, ceil_px(twips.bottom()) - y};
+SDL_Rect to_pixels(const Rect& twips, int scale) {
+  const int x = floor_px(twips.x, scale), y = floor_px(twips.y, scale);
+  return {x, y, ceil_px(twips.right(), scale) - x, ceil_px(twips.bottom(), scale) - y};
 }
 
-std::unique_ptr<Canvas> Canvas::create(SDL_Surface* target, FontBook& fonts, std::string& error) {
+std::unique_ptr<Canvas> Canvas::create(SDL_Surface* target, FontBook& fonts, std::string& error,
+                                       int scale) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
   if (!renderer) {
     error = SDL_GetError();
     return nullptr;
   }
-  return std::unique_ptr<Canvas>(new Canvas(target, renderer, fonts));
+  return std::unique_ptr<Canvas>(new Canvas(target, renderer, fonts, std::max(scale, 1)));
 }
 
-Canvas::Canvas(SDL_Surface* target, SDL_Renderer* renderer, FontBook& fonts)
-    : m_target(target), m_renderer(renderer), m_fonts(fonts) {}
+Canvas::Canvas(SDL_Surface* target, SDL_Renderer* renderer, FontBook& fonts, int scale)
+    : m_target(target), m_renderer(renderer), m_fonts(fonts), m_scale(scale) {}
 
 // Textures belong to the renderer: they go first.
 Canvas::~Canvas() {
@@ -79,7 +81,7 @@ const std::vector<SDL_Rect>& Canvas::paint(Screen& screen) {
     m_drawn.push_back(client);
   } else {
     for (const Rect& r : damage.rects()) {
-      SDL_Rect px = to_pixels(r), clipped;
+      SDL_Rect px = to_pixels(r, m_scale), clipped;
       if (SDL_IntersectRect(&px, &client, &clipped)) add_merged(m_drawn, clipped);
     }
   }
@@ -122,14 +124,14 @@ void Canvas::paint_rect(const Screen& screen, const SDL_Rect& clip) {
 
 void Canvas::draw_label(const Label& label, const SDL_Rect& clip) {
   if (!label.visible()) return;
-  const SDL_Rect at = box(label.x(), label.y(), label.width(), label.height());
+  const SDL_Rect at = box(label.x(), label.y(), label.width(), label.height(), m_scale);
   if (!meets(at, clip)) return;
   Text& text = m_texts[&label];
   if (!text.ready || text.text != label.text()) {
     text.ready = true;
     text.text = label.text();
     text.texture.reset();
-    const TextStyle style{label.font(), label.color(), label.align()};
+    const TextStyle style{label.font(), label.color(), label.align(), m_scale};
     SdlPtr<SDL_Surface> drawn = render_text(m_fonts, style, label.text(), at.w, at.h);
     if (drawn) {
       text.texture.reset(SDL_CreateTextureFromSurface(m_renderer.get(), drawn.get()));
@@ -145,8 +147,10 @@ void Canvas::draw_label(const Label& label, const SDL_Rect& clip) {
 void Canvas::draw_image(const Image& image, const SDL_Rect& clip) {
   const Picture* picture = image.picture();
   if (!picture) return;
-  const SDL_Rect at{floor_px(image.x()), floor_px(image.y()), picture->width_px(),
-                    picture->height_px()};
+  // Stretched whole pixels at a time, without smoothing (picture_texture): the pixel art stays
+  // sharp.
+  const SDL_Rect at{floor_px(image.x(), m_scale), floor_px(image.y(), m_scale),
+                    picture->width_px() * m_scale, picture->height_px() * m_scale};
   if (!meets(at, clip)) return;
   if (SDL_Texture* texture = picture_texture(picture->asset()))
     SDL_RenderCopy(m_renderer.get(), texture, nullptr, &at);
@@ -158,6 +162,7 @@ SDL_Texture* Canvas::picture_texture(const Asset& asset) {
   // A GIF decodes to a palette with a colour key; the texture made from it has alpha instead.
   if (SdlPtr<SDL_Surface> decoded = decode_picture(asset.bytes)) {
     texture.reset(SDL_CreateTextureFromSurface(m_renderer.get(), decoded.get()));
+    if (texture) SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
   }
   return m_pictures.emplace(&asset, std::move(texture)).first->second.get();
 }
@@ -166,15 +171,17 @@ void Canvas::draw_line(const Line& line) {
   SDL_Renderer* r = m_renderer.get();
   const Color c = line.color();
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
-  const int x1 = floor_px(line.x1()), y1 = floor_px(line.y1());
-  const int x2 = floor_px(line.x2()), y2 = floor_px(line.y2());
+  // Lines are one pixel wide at 96 dpi: `scale` device pixels.
+  const int s = m_scale;
+  const int x1 = floor_px(line.x1(), s), y1 = floor_px(line.y1(), s);
+  const int x2 = floor_px(line.x2(), s), y2 = floor_px(line.y2(), s);
   if (y1 == y2 && x1 != x2) {
     const int from = x1 < x2 ? x1 : x2 + 1;
-    const SDL_Rect run{from, y1, std::abs(x2 - x1), 1};
+    const SDL_Rect run{from, y1, std::abs(x2 - x1), s};
     SDL_RenderFillRect(r, &run);
   } else if (x1 == x2 && y1 != y2) {
     const int from = y1 < y2 ? y1 : y2 + 1;
-    const SDL_Rect run{x1, from, 1, std::abs(y2 - y1)};
+    const SDL_Rect run{x1, from, s, std::abs(y2 - y1)};
     SDL_RenderFillRect(r, &run);
   } else {
     // Bresenham, end point left out as for the straight ones.
@@ -194,7 +201,13 @@ void Canvas::draw_line(const Line& line) {
         y += sy;
       }
     }
-    SDL_RenderDrawPoints(r, m_points.data(), static_cast<int>(m_points.size()));
+    if (s == 1) {
+      SDL_RenderDrawPoints(r, m_points.data(), static_cast<int>(m_points.size()));
+    } else {
+      std::vector<SDL_Rect> squares;
+      for (const SDL_Point& p : m_points) squares.push_back({p.x, p.y, s, s});
+      SDL_RenderFillRects(r, squares.data(), static_cast<int>(squares.size()));
+    }
   }
 }
 

@@ -3,9 +3,12 @@
 //
 // Only what the screen's damage covers is drawn, clipped to it: the background, then the
 // controls that meet it, back to front (the table lists them front first). Twips become pixels
-// at 15 a pixel, rounded down. Labels draw their text with a transparent background (Text.h);
-// hidden labels draw nothing. Images draw their picture at its own size, transparent where the
-// picture is. Lines are 1 px wide and, as on the original platform, leave out their end point.
+// at 15 a pixel, rounded down, times the desktop's whole-number scale (DesktopScale.h): at 2, a
+// screen is drawn at twice its size, its texts rendered at twice their size (not stretched) and
+// its pictures stretched pixel for pixel, without smoothing. Labels draw their text with a
+// transparent background (Text.h); hidden labels draw nothing. Images draw their picture at its
+// own size, transparent where the picture is. Lines are 1 px wide (times the scale) and, as on
+// the original platform, leave out their end point.
 //
 // A label's text becomes a texture when it is first drawn and again only when the text has
 // changed; a picture is decoded once per canvas, when first drawn.
@@ -26,7 +29,9 @@ struct Asset;
 class Canvas {
  public:
   // Draws into target, which must outlive the canvas; nullptr and the reason if SDL refuses.
-  static std::unique_ptr<Canvas> create(SDL_Surface* target, FontBook& fonts, std::string& error);
+  // scale: device pixels to each pixel of the 96-dpi layout (DesktopScale.h); 1 in tests.
+  static std::unique_ptr<Canvas> create(SDL_Surface* target, FontBook& fonts, std::string& error,
+                                        int scale = 1);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -41,7 +46,7 @@ class Canvas {
   SDL_Surface* target() const { return m_target; }
 
  private:
-  Canvas(SDL_Surface* target, SDL_Renderer* renderer, FontBook& fonts);
+  Canvas(SDL_Surface* target, SDL_Renderer* renderer, FontBook& fonts, int scale);
   void paint_rect(const Screen& screen, const SDL_Rect& clip);
   void draw_label(const Label& label, const SDL_Rect& clip);
   void draw_image(const Image& image, const SDL_Rect& clip);
@@ -58,6 +63,7 @@ class Canvas {
   SDL_Surface* m_target;
   SdlPtr<SDL_Renderer> m_renderer;
   FontBook& m_fonts;
+  int m_scale = 1;
   std::unordered_map<const Label*, Text> m_texts;
   std::unordered_map<const Asset*, SdlPtr<SDL_Texture>> m_pictures;  // nullptr: undecodable
   std::vector<SDL_Rect> m_drawn;
@@ -65,6 +71,6 @@ class Canvas {
 };
 
 // The pixels that a rectangle in twips touches.
-SDL_Rect to_pixels(const Rect& twips);
+SDL_Rect to_pixels(const Rect& twips, int scale = 1);
 
 }  // namespace keystorm

@@ -84,14 +84,14 @@ void FontBook::prepare() {
   if (m_finder) m_finder->prepare();
 }
 
-int FontBook::pixel_size(const FontSpec& spec) {
+int FontBook::pixel_size(const FontSpec& spec, int scale) {
   const double points = spec.points > 0 ? spec.points : 8.25;
-  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0 * scale)));
 }
 
-double FontBook::baseline_em(const FontSpec& spec, TTF_Font* face) const {
+double FontBook::baseline_em(const FontSpec& spec, TTF_Font* face, int scale) const {
   if (const Mapping* m = mapping_for(spec.name)) return m->ascent_em;
-  return face ? double(TTF_FontAscent(face)) / pixel_size(spec) : 0.9;
+  return face ? double(TTF_FontAscent(face)) / pixel_size(spec, scale) : 0.9;
 }
 
 const FontBook::Source& FontBook::source(const FontSpec& spec) {
@@ -128,8 +128,8 @@ TTF_Font* FontBook::open(const Source& source, int px) {
   return face;
 }
 
-TTF_Font* FontBook::face_for(const FontSpec& spec, std::string_view text) {
-  const int px = pixel_size(spec);
+TTF_Font* FontBook::face_for(const FontSpec& spec, std::string_view text, int scale) {
+  const int px = pixel_size(spec, scale);
   TTF_Font* own = open(source(spec), px);
   if (own && covers(own, text)) return own;
   TTF_Font* first = own;

@@ -53,16 +53,16 @@ class FontBook {
   void prepare();
 
   // The face to draw this text in, at the font's size; nullptr only if no font can be opened.
-  TTF_Font* face_for(const FontSpec& spec, std::string_view text);
+  TTF_Font* face_for(const FontSpec& spec, std::string_view text, int scale = 1);
 
   // The font's size in pixels (points at 96 dpi); a font with no size gets the platform's
   // default label font size of 8.25 pt.
-  static int pixel_size(const FontSpec& spec);
+  static int pixel_size(const FontSpec& spec, int scale = 1);
 
   // Where the first baseline of a text lies below the top of its box, in ems of the font's size.
   // It follows the named font's own ascent, not the stand-in's, so that text sits in its box as
   // the layouts were drawn for; an unknown name takes its face's ascent.
-  double baseline_em(const FontSpec& spec, TTF_Font* face) const;
+  double baseline_em(const FontSpec& spec, TTF_Font* face, int scale = 1) const;
 
   // Where a font comes from: an installed file, or a built-in one (its name under assets/).
   struct Source {

@@ -46,9 +46,13 @@ MessageBox::~MessageBox() = default;
 
 bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* icon,
                       std::string& error) {
-  const TextExtent extent = measure_text(m_fonts, kMessageFont, text, kMaxTextWidth);
-  const int width = std::max({extent.width + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinWidth});
-  const int height = kMargin + extent.height + kMargin + kStripHeight;
+  // Sizes at 96 dpi, times the desktop's scale.
+  const int s = m_scale;
+  const int margin = kMargin * s, button_width = kButtonWidth * s;
+  const int button_height = kButtonHeight * s, strip_height = kStripHeight * s;
+  const TextExtent extent = measure_text(m_fonts, kMessageFont, text, kMaxTextWidth * s, s);
+  const int width = std::max({extent.width + 2 * margin, button_width + 2 * margin, kMinWidth * s});
+  const int height = margin + extent.height + margin + strip_height;
 
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (owner) {
@@ -70,21 +74,18 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
   if (owner) SDL_SetWindowModalFor(m_window.get(), owner);
 
   SDL_Renderer* r = m_renderer.get();
-  const int px = FontBook::pixel_size(kMessageFont);
-  m_text_at = {kMargin, kMargin, 0, 0};
-  m_text = texture_of(r,
-                      render_text(m_fonts, {kMessageFont, kInk, Align::Left}, text,
-                                  std::max(extent.width, 1), extent.height + px),
-                      m_text_at);
-  m_button = {(width - kButtonWidth) / 2,
-              height - kStripHeight + (kStripHeight - kButtonHeight) / 2, kButtonWidth,
-              kButtonHeight};
-  const TextExtent ok = measure_text(m_fonts, kMessageFont, "OK", kButtonWidth);
-  m_ok_at = {m_button.x + (kButtonWidth - ok.width) / 2,
-             m_button.y + (kButtonHeight - ok.height) / 2, 0, 0};
-  m_ok = texture_of(
-      r, render_text(m_fonts, {kMessageFont, kInk, Align::Left}, "OK", ok.width, ok.height + px),
-      m_ok_at);
+  const int px = FontBook::pixel_size(kMessageFont, s);
+  const TextStyle ink{kMessageFont, kInk, Align::Left, s};
+  m_text_at = {margin, margin, 0, 0};
+  m_text = texture_of(
+      r, render_text(m_fonts, ink, text, std::max(extent.width, 1), extent.height + px), m_text_at);
+  m_button = {(width - button_width) / 2,
+              height - strip_height + (strip_height - button_height) / 2, button_width,
+              button_height};
+  const TextExtent ok = measure_text(m_fonts, kMessageFont, "OK", button_width, s);
+  m_ok_at = {m_button.x + (button_width - ok.width) / 2,
+             m_button.y + (button_height - ok.height) / 2, 0, 0};
+  m_ok = texture_of(r, render_text(m_fonts, ink, "OK", ok.width, ok.height + px), m_ok_at);
 
   draw();
   show_window_at(m_window.get(), x, y);
@@ -95,11 +96,13 @@ void MessageBox::draw() {
   SDL_Renderer* r = m_renderer.get();
   int w = 0, h = 0;
   SDL_GetWindowSize(m_window.get(), &w, &h);
-  fill(r, {0, 0, w, h - kStripHeight}, kPaper);
-  fill(r, {0, h - kStripHeight, w, kStripHeight}, kStrip);
+  const int strip = kStripHeight * m_scale, edge = m_scale;
+  fill(r, {0, 0, w, h - strip}, kPaper);
+  fill(r, {0, h - strip, w, strip}, kStrip);
   if (m_text) SDL_RenderCopy(r, m_text.get(), nullptr, &m_text_at);
   fill(r, m_button, m_pressed ? kPressedEdge : kButtonEdge);
-  const SDL_Rect face{m_button.x + 1, m_button.y + 1, m_button.w - 2, m_button.h - 2};
+  const SDL_Rect face{m_button.x + edge, m_button.y + edge, m_button.w - 2 * edge,
+                      m_button.h - 2 * edge};
   fill(r, face, m_pressed ? kPressedFace : kButtonFace);
   if (m_ok) SDL_RenderCopy(r, m_ok.get(), nullptr, &m_ok_at);
   SDL_RenderFlush(r);

@@ -18,7 +18,8 @@ class FontBook;
 
 class MessageBox {
  public:
-  explicit MessageBox(FontBook& fonts) : m_fonts(fonts) {}
+  // scale: the desktop's (DesktopScale.h); the box and its text are drawn that many times larger.
+  explicit MessageBox(FontBook& fonts, int scale = 1) : m_fonts(fonts), m_scale(scale) {}
   ~MessageBox();
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
@@ -37,6 +38,7 @@ class MessageBox {
   bool on_button(int x, int y) const;
 
   FontBook& m_fonts;
+  int m_scale = 1;
   SdlPtr<SDL_Window> m_window;
   Uint32 m_id = 0;
   SdlPtr<SDL_Renderer> m_renderer;

@@ -9,6 +9,7 @@
 #include "host/Screen.h"
 #include "host/sdl/Decode.h"
 #include "host/sdl/Desktop.h"
+#include "host/sdl/DesktopScale.h"
 #include "host/sdl/Keys.h"
 #include "host/sdl/MessageBox.h"
 #include "host/sdl/ShowWindow.h"
@@ -18,15 +19,15 @@ namespace {
 
 // About one display refresh: presents closer together than this would not be seen.
 constexpr Time kFrame = std::chrono::microseconds(16'000);
-// The middle of the pixel, in twips.
-double to_twips(int px) {
-  return (px + 0.5) * kTwipsPerPixel;
+// The middle of the device pixel, in twips.
+double to_twips(int px, int scale) {
+  return (px + 0.5) * kTwipsPerPixel / scale;
 }
 
 // Where a screen's client area goes on the desktop, in pixels: its place, or centred.
-SDL_Point desktop_place(const WindowSpec& spec) {
+SDL_Point desktop_place(const WindowSpec& spec, int scale) {
   if (!spec.position) return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
-  return {spec.position->x / kTwipsPerPixel, spec.position->y / kTwipsPerPixel};
+  return {spec.position->x * scale / kTwipsPerPixel, spec.position->y * scale / kTwipsPerPixel};
 }
 
 std::string no_display_message(bool wayland) {
@@ -132,16 +133,26 @@ void SdlBackend::open_window(Screen& screen) {
   auto w = std::make_unique<Window>();
   w->screen = &screen;
   const WindowSpec& spec = screen.window();
-  const SDL_Point at = desktop_place(spec);
+  const int scale = std::max(m_scale, 1);
+  const SDL_Point at = desktop_place(spec, scale);
   const std::string caption(spec.caption);
-  w->window.reset(SDL_CreateWindow(caption.c_str(), at.x, at.y, spec.width / kTwipsPerPixel,
-                                   spec.height / kTwipsPerPixel, SDL_WINDOW_HIDDEN));
+  w->window.reset(SDL_CreateWindow(caption.c_str(), at.x, at.y, spec.width * scale / kTwipsPerPixel,
+                                   spec.height * scale / kTwipsPerPixel, SDL_WINDOW_HIDDEN));
   if (!w->window) {
     fail(std::string("cannot open a window: ") + SDL_GetError());
   } else {
     w->id = SDL_GetWindowID(w->window.get());
     if (m_icon) SDL_SetWindowIcon(w->window.get(), m_icon.get());
     m_waiter->window_created(w->window.get());
+    // The desktop's scale is read through the first window, still hidden, which then takes its
+    // size at that scale; every later window is made at it.
+    if (m_scale == 0) {
+      m_scale = desktop_scale(w->window.get());
+      if (m_scale != 1) {
+        SDL_SetWindowSize(w->window.get(), spec.width * m_scale / kTwipsPerPixel,
+                          spec.height * m_scale / kTwipsPerPixel);
+      }
+    }
     attach_canvas(*w);
   }
   // Kept even when it failed, so that wait() can close its screen.
@@ -152,7 +163,7 @@ bool SdlBackend::attach_canvas(Window& w) {
   w.canvas.reset();
   SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
   std::string error = surface ? "" : SDL_GetError();
-  if (surface) w.canvas = Canvas::create(surface, *m_fonts, error);
+  if (surface) w.canvas = Canvas::create(surface, *m_fonts, error, std::max(m_scale, 1));
   if (!w.canvas) fail("cannot draw in a window: " + error);
   return w.canvas != nullptr;
 }
@@ -189,7 +200,7 @@ void SdlBackend::draw(Window& w) {
     return;
   }
   w.shown = true;
-  const SDL_Point at = desktop_place(w.screen->window());
+  const SDL_Point at = desktop_place(w.screen->window(), std::max(m_scale, 1));
   show_window_at(window, at.x, at.y);
 }
 
@@ -218,8 +229,8 @@ void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out)
       out.push_back(
           {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MousePress : Kind::MouseRelease,
            .screen = w->screen->serial(),
-           .x = to_twips(event.button.x),
-           .y = to_twips(event.button.y)});
+           .x = to_twips(event.button.x, std::max(m_scale, 1)),
+           .y = to_twips(event.button.y, std::max(m_scale, 1))});
       return;
     }
     case SDL_WINDOWEVENT: {
@@ -294,7 +305,7 @@ void SdlBackend::message_ok(std::string_view text) {
 
   bool quit = false;
   {
-    MessageBox box(*m_fonts);
+    MessageBox box(*m_fonts, std::max(m_scale, 1));
     std::string error;
     if (!box.open(text, owner ? owner->window.get() : nullptr, m_icon.get(), error)) {
       fail("cannot open the message box: " + error);

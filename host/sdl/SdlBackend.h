@@ -10,6 +10,10 @@
 // timer ticks stay on time meanwhile. wait() sleeps until input comes or the next deadline
 // passes, the platform's own way (Waiter.h): no busy loop, no polling at a fixed rate.
 //
+// Every screen is drawn at the desktop's whole-number scale (DesktopScale.h), read once, through
+// the first window: its size, its place on the desktop, its lines, texts and pictures; clicks
+// come back in twips all the same.
+//
 // Keys: letters give 65..90 whatever Shift or Caps Lock, auto-repeats included; digits 48..57,
 // Enter 13, Escape 27, space 32 and the arrows 37..40; other keys are dropped. A left-button
 // press or release gives its place in twips (the middle of the pixel); the close button asks
@@ -83,6 +87,7 @@ class SdlBackend final : public Backend {
   std::vector<std::unique_ptr<Window>> m_windows;  // oldest first
   std::optional<Time> m_deferred;                  // a present held back to keep to the frame rate
   std::unique_ptr<Waiter> m_waiter;                // sleeps until input or a deadline
+  int m_scale = 0;  // the desktop's scale (DesktopScale.h), once the first window is open
   bool m_failed = false;
 };
 

@@ -35,12 +35,12 @@ int text_width(TTF_Font* face, std::string_view text, std::string& scratch) {
   return w;
 }
 
-Layout lay_out(FontBook& fonts, const FontSpec& font, std::string_view text, int width) {
+Layout lay_out(FontBook& fonts, const FontSpec& font, std::string_view text, int width, int scale) {
   Layout layout;
-  layout.face = fonts.face_for(font, text);
+  layout.face = fonts.face_for(font, text, scale);
   if (!layout.face || text.empty()) return layout;
-  layout.px = FontBook::pixel_size(font);
-  layout.baseline_em = fonts.baseline_em(font, layout.face);
+  layout.px = FontBook::pixel_size(font, scale);
+  layout.baseline_em = fonts.baseline_em(font, layout.face, scale);
   std::string scratch;
   layout.lines = break_lines(
       text, width, [&](std::string_view piece) { return text_width(layout.face, piece, scratch); });
@@ -93,7 +93,7 @@ SdlPtr<SDL_Surface> render_fitted_number(FontBook& fonts, const TextStyle& style
 SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::string_view text,
                                 int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  const Layout layout = lay_out(fonts, style.font, text, width);
+  const Layout layout = lay_out(fonts, style.font, text, width, style.scale);
   if (layout.lines.empty()) return nullptr;
   if (spells_number(text)) {
     std::string scratch;
@@ -136,8 +136,9 @@ SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::st
   return block;
 }
 
-TextExtent measure_text(FontBook& fonts, const FontSpec& font, std::string_view text, int width) {
-  const Layout layout = lay_out(fonts, font, text, width);
+TextExtent measure_text(FontBook& fonts, const FontSpec& font, std::string_view text, int width,
+                        int scale) {
+  const Layout layout = lay_out(fonts, font, text, width, scale);
   TextExtent extent;
   std::string scratch;
   for (const TextLine& span : layout.lines) {

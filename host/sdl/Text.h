@@ -27,6 +27,7 @@ struct TextStyle {
   FontSpec font;
   Color color;
   Align align = Align::Left;
+  int scale = 1;  // the desktop's scale (DesktopScale.h): the font at this many times its size
 };
 
 // The text wrapped inside width pixels and cut at height, in its colour on a transparent
@@ -40,6 +41,7 @@ SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::st
 struct TextExtent {
   int width = 0, height = 0;
 };
-TextExtent measure_text(FontBook& fonts, const FontSpec& font, std::string_view text, int width);
+TextExtent measure_text(FontBook& fonts, const FontSpec& font, std::string_view text, int width,
+                        int scale = 1);
 
 }  // namespace keystorm

@@ -46,8 +46,8 @@ int ignore_x_errors(Display*, XErrorEvent*) {
   return 0;
 }
 
-int to_pixels(double twips) {
-  return static_cast<int>(std::floor(twips / kTwipsPerPixel));
+int to_pixels(double twips, int scale) {
+  return static_cast<int>(std::floor(twips * scale / kTwipsPerPixel));
 }
 
 // A temporary file that needs no cleaning up: unlinked at once, alive while the descriptor is.
@@ -260,7 +260,8 @@ Session::Session() : Session(Options{}) {}
 Session::Session(Options options)
     : m_server(options.screen_width, options.screen_height),
       m_poll(options.poll),
-      m_reaction(options.reaction) {
+      m_reaction(options.reaction),
+      m_scale(options.scale) {
   XSetErrorHandler(ignore_x_errors);
   m_display = XOpenDisplay(m_server.display().c_str());
   if (!m_display) fail("cannot connect to " + m_server.display());
@@ -271,6 +272,15 @@ Session::Session(Options options)
   }
 
   if (!options.window_manager.empty()) start_window_manager(options.window_manager);
+  if (!options.x_resources.empty()) {
+    Process xrdb(
+        {"/bin/sh", "-c", "printf '%s\\n' \"$KEYSTORM_E2E_RESOURCES\" | xrdb -merge"},
+        {{"DISPLAY", m_server.display()}, {"KEYSTORM_E2E_RESOURCES", options.x_resources}});
+    if (xrdb.wait_exit() != 0) {
+      XCloseDisplay(m_display);
+      fail("xrdb could not set the X resources: " + xrdb.stderr_text());
+    }
+  }
 
   // No session bus: with none named, SDL's D-Bus library would start one for the game
   // (autolaunch), forking a helper while the game's font thread is busy, and that fork can hang
@@ -278,6 +288,7 @@ Session::Session(Options options)
   Process::Env env = {{"DISPLAY", m_server.display()},
                       {"WAYLAND_DISPLAY", std::nullopt},
                       {"SDL_VIDEODRIVER", std::nullopt},
+                      {"GDK_SCALE", std::nullopt},
                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null"}};
   env.insert(env.end(), options.env.begin(), options.env.end());
   std::vector<std::string> argv{options.binary};
@@ -479,7 +490,7 @@ void Session::click_pixels(WindowId window, int x, int y) {
 }
 
 void Session::click_twips(WindowId window, double x, double y) {
-  click_pixels(window, to_pixels(x), to_pixels(y));
+  click_pixels(window, to_pixels(x, m_scale), to_pixels(y, m_scale));
 }
 
 void Session::click_middle(WindowId window, const TwipsRect& rect) {

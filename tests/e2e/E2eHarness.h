@@ -151,6 +151,12 @@ class Session {
     // {"openbox", "--config-file", path}); none when empty. The session waits until it has
     // taken the screen.
     std::vector<std::string> window_manager;
+    // X resources merged into the server's with xrdb before the game starts ("Xft.dpi: 192"),
+    // as a desktop's settings put them there; none when empty.
+    std::string x_resources;
+    // Device pixels to each pixel of the 96-dpi layouts that the game is expected to draw at:
+    // click_twips and click_middle aim by it.
+    int scale = 1;
   };
 
   Session();
@@ -227,6 +233,7 @@ class Session {
   std::optional<Process> m_window_manager;
   Duration m_poll;
   Duration m_reaction;
+  int m_scale = 1;
   std::map<WindowId, std::chrono::steady_clock::time_point> m_first_seen;
   _XDisplay* m_display = nullptr;
   std::optional<Process> m_game;  // after the connection: ended before it closes
