@@ -47,7 +47,8 @@ enum class Align { Left, Right };
 enum class Charset { Western, Japanese };
 
 // A font as the layouts name it: the face name, its size in points and its character set.
-// The backend maps the name to an installed substitute.
+// The backend draws it in the font of that name where one is installed, else in its built-in
+// stand-in.
 struct FontSpec {
   std::string_view name;
   double points = 0;
