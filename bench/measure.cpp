@@ -288,10 +288,10 @@ int main(int argc, char** argv) {
                   m[i].startup_ms, m[i].cpu_percent, m[i].wakeups_per_s, m[i].peak_mib);
     }
     std::printf("| title / idle baseline | %s | %s | %.2f x | %s |\n",
-                ratio(m[kTitle].startup_ms, m[kIdle].startup_ms, 1.5).c_str(),
+                ratio(m[kTitle].startup_ms, m[kIdle].startup_ms, 1.2).c_str(),
                 ratio(m[kTitle].cpu_percent, m[kIdle].cpu_percent, 1.0).c_str(),
                 m[kIdle].wakeups_per_s > 0 ? m[kTitle].wakeups_per_s / m[kIdle].wakeups_per_s : 0,
-                ratio(m[kTitle].peak_mib, m[kIdle].peak_mib, 2.0).c_str());
+                ratio(m[kTitle].peak_mib, m[kIdle].peak_mib, 1.4).c_str());
   }
   if (game) {
     std::printf(

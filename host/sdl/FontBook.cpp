@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "host/Picture.h"
 #include "host/sdl/LineBreak.h"
@@ -81,7 +82,10 @@ FontBook::~FontBook() {
 }
 
 void FontBook::prepare() {
-  if (m_finder) m_finder->prepare();
+  if (!m_finder) return;
+  std::vector<FontFinder::FontName> names;
+  for (const Mapping& m : kMappings) names.push_back({m.name, m.style});
+  m_finder->prepare(names);
 }
 
 int FontBook::pixel_size(const FontSpec& spec, int scale) {

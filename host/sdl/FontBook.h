@@ -49,7 +49,8 @@ class FontBook {
   FontBook(const FontBook&) = delete;
   FontBook& operator=(const FontBook&) = delete;
 
-  // Lets the finder set itself up on a helper thread, overlapping the program's other start-up.
+  // Lets the finder look up every name the layouts use on a helper thread, overlapping the
+  // program's other start-up.
   void prepare();
 
   // The face to draw this text in, at the font's size; nullptr only if no font can be opened.

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,13 @@ class FontFinder {
  public:
   virtual ~FontFinder() = default;
 
-  // Starts whatever set-up the platform needs (fontconfig reads its configuration and caches)
-  // on a helper thread, so that it overlaps the program's other start-up work; find() waits for
-  // it. Optional: find() sets up by itself when this was not called.
-  virtual void prepare() {}
+  struct FontName {
+    std::string_view family, style;
+  };
+  // Names that find() will be asked for: a finder may look them up ahead, on a helper thread, so
+  // that the work overlaps the program's other start-up (find() then waits for it). Optional:
+  // find() looks up by itself what was not named here.
+  virtual void prepare(std::span<const FontName> names) { (void)names; }
 
   // The installed face of this family and style ("Regular" for the plain face), if any.
   virtual std::optional<InstalledFont> find(std::string_view family, std::string_view style) = 0;

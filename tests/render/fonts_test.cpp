@@ -231,7 +231,8 @@ TEST(FontBookWithAFinder, UsesANamedFontWhereItIsInstalled) {
 // The platform's finder knows a face by its exact family and style, and nothing else.
 TEST(PlatformFontFinder, FindsExactlyTheFamilyAndStyleAsked) {
   auto finder = make_font_finder();
-  finder->prepare();
+  const FontFinder::FontName ahead[] = {{"Klee One", "SemiBold"}, {"Klee One", "Bold"}};
+  finder->prepare(ahead);
   const auto klee = finder->find("Klee One", "SemiBold");
   ASSERT_TRUE(klee);
   EXPECT_EQ(std::filesystem::path(klee->file).filename(), "KleeOne-SemiBold.ttf");
