@@ -42,7 +42,7 @@ class Watcher final : public Backend {
 
   Time now() const override { return m_inner.now(); }
   std::uint64_t clock_seed() const override { return m_inner.clock_seed(); }
-  void open_window(Screen& screen) override { m_inner.open_window(screen); }
+  bool open_window(Screen& screen) override { return m_inner.open_window(screen); }
   void close_window(Screen& screen) override { m_inner.close_window(screen); }
   void present(Screen& screen) override { m_inner.present(screen); }
   void message_ok(std::string_view text) override { m_inner.message_ok(text); }

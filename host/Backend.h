@@ -16,7 +16,8 @@ namespace keystorm {
 class Screen;
 
 struct InputEvent {
-  enum class Kind { KeyDown, MousePress, MouseRelease, Close };
+  // Shown: the screen's first frame is on the display.
+  enum class Kind { KeyDown, MousePress, MouseRelease, Close, Shown };
   Kind kind = Kind::KeyDown;
   std::uint64_t screen = 0;  // Screen::serial() of the window it happened in
   int key = 0;               // KeyDown: the virtual-key code (65..90 for letters)
@@ -31,8 +32,10 @@ class Backend {
   // A seed taken from the clock, for seed_random.
   virtual std::uint64_t clock_seed() const = 0;
 
-  // The screen's load handler has run: show its window.
-  virtual void open_window(Screen& screen) = 0;
+  // The screen's load handler has run: show its window. True when its first frame is on the
+  // display already; otherwise the backend reports it later with a Shown event. The screen's
+  // timers count from then: a player cannot see what happens before.
+  virtual bool open_window(Screen& screen) = 0;
   // The screen is unloaded: close its window. The screen is destroyed soon after.
   virtual void close_window(Screen& screen) = 0;
   // Bring the window up to date with the screen's damage, then clear the damage.

@@ -70,11 +70,17 @@ void Host::show_modal(ScreenId id) {
   std::unique_ptr<Screen> built = factory->second(*this);
   Screen& screen = *built;
   screen.m_id = id;
-  for (Timer* timer : screen.timers())
-    timer->m_deadline = now() + std::chrono::milliseconds(timer->m_interval);
   m_screens.push_back(std::move(built));
   screen.dispatch_load();
-  if (screen.loaded()) m_backend.open_window(screen);
+  if (screen.loaded() && m_backend.open_window(screen)) start_timers(screen);
+}
+
+void Host::start_timers(Screen& screen) {
+  if (screen.m_showing) return;
+  screen.m_showing = true;
+  for (Timer* timer : screen.timers()) {
+    if (timer->m_enabled) timer->m_deadline = now() + std::chrono::milliseconds(timer->m_interval);
+  }
 }
 
 void Host::unload(Screen& screen) {
@@ -107,6 +113,7 @@ void Host::timer_interval(Timer& timer, int ms) {
 std::optional<Time> Host::next_deadline() const {
   std::optional<Time> next;
   for (const auto& screen : m_screens) {
+    if (!screen->showing()) continue;
     for (const Timer* timer : screen->timers()) {
       if (timer->enabled() && (!next || timer->deadline() < *next)) next = timer->deadline();
     }
@@ -119,6 +126,7 @@ void Host::deliver_due_ticks() {
   std::vector<DueTick>& due = m_due;
   due.clear();
   for (const auto& screen : m_screens) {
+    if (!screen->showing()) continue;
     for (Timer* timer : screen->timers()) {
       if (timer->enabled() && timer->deadline() <= now)
         due.push_back({timer->deadline(), screen->serial(), timer->order(), timer});
@@ -161,6 +169,9 @@ void Host::handle(const InputEvent& event) {
     }
     case InputEvent::Kind::Close:
       handle_one([&] { unload(*screen); });
+      break;
+    case InputEvent::Kind::Shown:
+      start_timers(*screen);
       break;
   }
 }

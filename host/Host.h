@@ -6,8 +6,9 @@
 // for every interval missed, and takes up its rhythm from then.
 //
 // show_modal builds a fresh screen from its layout, runs its load handler and opens its window,
-// then returns at once. Whenever no handler runs exactly one screen is loaded; once a handler
-// leaves none, the program has ended.
+// then returns at once. A screen's timers count from when its window's first frame is on the
+// display (the backend reports it), not from when it was built. Whenever no handler runs
+// exactly one screen is loaded; once a handler leaves none, the program has ended.
 #pragma once
 
 #include <functional>
@@ -70,6 +71,8 @@ class Host {
   template <typename F>
   void handle_one(F&& handler);
   void settle();
+  // The screen's first frame is on the display: its enabled timers count from now.
+  void start_timers(Screen& screen);
 
   struct DueTick {
     Time deadline;

@@ -59,6 +59,8 @@ class Screen {
   // Unique for the run of the program: events from a window name their screen by it.
   std::uint64_t serial() const { return m_serial; }
   bool loaded() const { return m_loaded; }
+  // Its window's first frame is on the screen; its timers run from then.
+  bool showing() const { return m_showing; }
   const WindowSpec& window() const { return m_layout.window; }
   Rect client_rect() const { return {0, 0, double(window().width), double(window().height)}; }
   // Table order, front first.
@@ -124,6 +126,7 @@ class Screen {
   ScreenId m_id{};
   std::uint64_t m_serial;
   bool m_loaded = true;
+  bool m_showing = false;
   std::vector<std::unique_ptr<Picture>> m_pictures;  // this screen's copies of its pictures
   std::vector<std::unique_ptr<Control>> m_controls;
   std::vector<Timer*> m_timers;

@@ -12,16 +12,26 @@ void Harness::open(ScreenId first) {
   m_host.present();
 }
 
+void Harness::report_shown() {
+  std::vector<InputEvent> shown;
+  m_backend.take_shown(shown);
+  for (const InputEvent& event : shown) m_host.handle(event);
+}
+
 void Harness::advance(int ms) {
   const Time target = m_backend.now() + std::chrono::milliseconds(ms);
   while (!m_host.ended()) {
-    const std::optional<Time> next = m_host.next_deadline();
+    report_shown();
+    std::optional<Time> next = m_host.next_deadline();
+    if (const auto shown = m_backend.next_shown(); shown && (!next || *shown < *next)) next = shown;
     if (!next || *next > target) break;
     m_backend.set_now(std::max(*next, m_backend.now()));
+    report_shown();
     m_host.deliver_due_ticks();
     m_host.present();
   }
   if (m_backend.now() < target) m_backend.set_now(target);
+  report_shown();
 }
 
 void Harness::key(int code) {

@@ -32,6 +32,8 @@ class Harness {
   void click_at(double x, double y);
   // The close button of the open screen's window.
   void close();
+  // Each new screen's first frame shows this long after it opens (none: at once).
+  void show_after(int ms) { m_backend.set_show_delay(std::chrono::milliseconds(ms)); }
   // Keeps each message box open for this long before the player dismisses it.
   void hold_messages(int ms) { m_backend.set_message_hold(std::chrono::milliseconds(ms)); }
 
@@ -53,6 +55,9 @@ class Harness {
   HeadlessBackend& backend() { return m_backend; }
 
  private:
+  // Hands the host the first frames that have shown by now.
+  void report_shown();
+
   HeadlessBackend m_backend;
   Host m_host;
 };

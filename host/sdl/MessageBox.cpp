@@ -71,7 +71,6 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
   }
   m_id = SDL_GetWindowID(m_window.get());
   if (icon) SDL_SetWindowIcon(m_window.get(), icon);
-  if (owner) SDL_SetWindowModalFor(m_window.get(), owner);
 
   SDL_Renderer* r = m_renderer.get();
   const int px = FontBook::pixel_size(kMessageFont, s);
@@ -88,7 +87,8 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
   m_ok = texture_of(r, render_text(m_fonts, ink, "OK", ok.width, ok.height + px), m_ok_at);
 
   draw();
-  show_window_at(m_window.get(), x, y);
+  m_place = {x, y};
+  show_window_at(m_window.get(), x, y, owner);
   return true;
 }
 
@@ -136,6 +136,8 @@ bool MessageBox::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.windowID != m_id) return false;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+      if (event.window.event == SDL_WINDOWEVENT_SHOWN)
+        window_shown(m_window.get(), m_place.x, m_place.y);
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(m_window.get());
       return false;
     default:

@@ -24,8 +24,9 @@ class MessageBox {
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
 
-  // Shows the box centred over owner (or the display when there is none) with the keyboard
-  // focus. False, with SDL's reason, when the window cannot be made.
+  // Shows the box centred over owner (or the display when there is none), as the owner's
+  // transient on its desktop, without waiting for it to be mapped; it takes the keyboard focus
+  // once mapped. False, with SDL's reason, when the window cannot be made.
   bool open(std::string_view text, SDL_Window* owner, SDL_Surface* icon, std::string& error);
 
   // Takes one event. True once the box is dismissed. A dismissing key counts from any of the
@@ -47,6 +48,7 @@ class MessageBox {
   SDL_Rect m_button{};
   SdlPtr<SDL_Texture> m_ok;
   SDL_Rect m_ok_at{};
+  SDL_Point m_place{};  // where it was asked to show
   bool m_pressed = false;
 };
 

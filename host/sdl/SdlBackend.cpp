@@ -39,6 +39,20 @@ std::string no_display_message(bool wayland) {
   return message;
 }
 
+// Windows are drawn in true colour; a display with a colour palette (8 bits a pixel) has no
+// window format SDL can draw into. Empty when the depth is fine.
+std::string unsupported_depth() {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+  const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  if (mode.format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(mode.format) &&
+      bits >= 15)
+    return {};
+  std::string depth = bits > 0 ? " (" + std::to_string(bits) + " bits a pixel)" : "";
+  return "the display's colour depth" + depth +
+         " is not supported: keystorm needs a display of 16 bits a pixel or more";
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
@@ -67,7 +81,14 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = no_display_message(wayland);
+    // SDL_VIDEODRIVER in the environment wins over the hint: name the driver it asked for.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked && std::string_view(asked) != "x11") {
+      error = std::string("no display: SDL_VIDEODRIVER asks for the \"") + asked +
+              "\" video driver, which does not start: " + SDL_GetError();
+    } else {
+      error = no_display_message(wayland);
+    }
     return nullptr;
   }
   // SDL_VIDEODRIVER in the environment still wins over the hint.
@@ -75,6 +96,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
     SDL_Quit();
     error = "no display: SDL's \"" + driver + "\" video driver shows nothing";
+    return nullptr;
+  }
+  if (const std::string depth = unsupported_depth(); !depth.empty()) {
+    SDL_Quit();
+    error = depth;
     return nullptr;
   }
   if (TTF_Init() != 0) {
@@ -129,7 +155,7 @@ void SdlBackend::fail(const std::string& what) {
   m_failed = true;
 }
 
-void SdlBackend::open_window(Screen& screen) {
+bool SdlBackend::open_window(Screen& screen) {
   auto w = std::make_unique<Window>();
   w->screen = &screen;
   const WindowSpec& spec = screen.window();
@@ -157,6 +183,7 @@ void SdlBackend::open_window(Screen& screen) {
   }
   // Kept even when it failed, so that wait() can close its screen.
   m_windows.push_back(std::move(w));
+  return false;  // the first frame shows once the window is mapped (SDL_WINDOWEVENT_SHOWN)
 }
 
 bool SdlBackend::attach_canvas(Window& w) {
@@ -240,6 +267,15 @@ void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out)
         case SDL_WINDOWEVENT_CLOSE:
           out.push_back({.kind = Kind::Close, .screen = w->screen->serial()});
           break;
+        case SDL_WINDOWEVENT_SHOWN:
+          // Mapped: the first frame goes on the display now, and the screen's time starts.
+          if (w->shown && !w->first_frame && w->canvas) {
+            w->first_frame = true;
+            const SDL_Point at = desktop_place(w->screen->window());
+            window_shown(w->window.get(), at.x, at.y);
+            out.push_back({.kind = Kind::Shown, .screen = w->screen->serial()});
+          }
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
           // The surface still holds the picture: put it on the display again.
           if (w->shown) SDL_UpdateWindowSurface(w->window.get());
@@ -319,10 +355,13 @@ void SdlBackend::message_ok(std::string_view text) {
           quit = true;
         } else if (box.handle(event)) {
           dismissed = true;
-        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          // Nothing reaches the screens meanwhile, but their windows stay drawn.
-          if (Window* w = find(event.window.windowID); w && w->shown)
+        } else if (event.type == SDL_WINDOWEVENT) {
+          // Nothing reaches the screens meanwhile, but their windows stay drawn, and closing
+          // one ends the program as it would without the box.
+          Window* w = find(event.window.windowID);
+          if (w && w->shown && event.window.event == SDL_WINDOWEVENT_EXPOSED)
             SDL_UpdateWindowSurface(w->window.get());
+          if (w && event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
         }
       }
       if (!dismissed && !quit) sleep_until_input(std::nullopt);

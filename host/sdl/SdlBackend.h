@@ -47,7 +47,7 @@ class SdlBackend final : public Backend {
 
   Time now() const override;
   std::uint64_t clock_seed() const override;
-  void open_window(Screen& screen) override;
+  bool open_window(Screen& screen) override;
   void close_window(Screen& screen) override;
   void present(Screen& screen) override;
   void wait(std::optional<Time> deadline, std::vector<InputEvent>& out) override;
@@ -63,7 +63,8 @@ class SdlBackend final : public Backend {
     SdlPtr<SDL_Window> window;
     Uint32 id = 0;
     std::unique_ptr<Canvas> canvas;
-    bool shown = false;
+    bool shown = false;        // mapped, or asked to be
+    bool first_frame = false;  // its first frame is on the display (reported to the host)
     std::optional<Time> last_present;
   };
 

@@ -137,5 +137,48 @@ TEST_F(TimerTest, ATickSwitchedOffByAnEarlierTickOfTheSameBatchIsNotDelivered) {
   EXPECT_TRUE(ticks_of("B").empty());
 }
 
+// The window's first frame shows 60 ms after the screen opens: timers count from then, whether
+// on in the table, switched on in the load handler or switched on before the frame shows.
+TEST_F(TimerTest, TimersCountFromTheFirstFrameOnTheScreen) {
+  m_harness = std::make_unique<Harness>(Host::ScreenTable{
+      {fixture_id(1), [this](Host& host) {
+         auto probe = std::make_unique<Probe>(host, kClockLayout, m_log);
+         for (auto name : {"A", "B", "Fast"}) probe->log_ticks(host, name);
+         probe->on_load([p = probe.get()] { p->set_interval(p->timer("B"), 50); });
+         return probe;
+       }}});
+  m_harness->show_after(60);
+  m_harness->open(fixture_id(1));
+  m_harness->advance(20);
+  probe().set_enabled(timer("Fast"), true);
+  m_harness->advance(180);
+  EXPECT_EQ(ticks_of("A"), (Lines{"A@160"}));
+  EXPECT_EQ(ticks_of("B"), (Lines{"B@110", "B@160"}));
+  EXPECT_EQ(ticks_of("Fast"), (Lines{"Fast@90", "Fast@120", "Fast@150", "Fast@180"}));
+}
+
+// A screen opened by a handler waits for its own first frame; the screen it replaced is gone.
+TEST_F(TimerTest, AScreenOpenedLaterAlsoCountsFromItsOwnFirstFrame) {
+  const Layout next{.window = {.caption = "next", .width = 1500, .height = 1500},
+                    .controls = {TimerSpec{.name = "N", .interval = 200, .enabled = true}}};
+  m_harness = std::make_unique<Harness>(
+      Host::ScreenTable{{fixture_id(1),
+                         [this](Host& host) {
+                           auto probe = std::make_unique<Probe>(host, kClockLayout, m_log);
+                           probe->on_tick("A", [p = probe.get()] { p->move_to(fixture_id(2)); });
+                           return probe;
+                         }},
+                        {fixture_id(2), [this, &next](Host& host) {
+                           auto probe = std::make_unique<Probe>(host, next, m_log);
+                           probe->log_ticks(host, "N");
+                           return probe;
+                         }}});
+  m_harness->show_after(40);
+  m_harness->open(fixture_id(1));
+  m_harness->advance(800);
+  // A ticks at 140 and opens the next screen, whose frame shows at 180.
+  EXPECT_EQ(ticks_of("N"), (Lines{"N@380", "N@580", "N@780"}));
+}
+
 }  // namespace
 }  // namespace keystorm::testing
