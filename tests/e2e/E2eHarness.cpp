@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <stdexcept>
@@ -221,10 +223,11 @@ std::string Process::stderr_text() const {
 
 // --- XServer ----------------------------------------------------------------------------------
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, int depth) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) fail("pipe: " + errno_text());
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   // -displayfd: the server picks a free display number and writes it here once it accepts
   // clients, so parallel tests never race for a number and nobody sleeps "long enough".
   m_process.emplace(
@@ -258,7 +261,7 @@ XServer::XServer(int width, int height) {
 Session::Session() : Session(Options{}) {}
 
 Session::Session(Options options)
-    : m_server(options.screen_width, options.screen_height),
+    : m_server(options.screen_width, options.screen_height, options.screen_depth),
       m_poll(options.poll),
       m_reaction(options.reaction),
       m_scale(options.scale) {
@@ -305,15 +308,33 @@ Session::~Session() {
   m_game.reset();
   m_window_manager.reset();
   XCloseDisplay(m_display);
+  if (!m_wm_home.empty()) std::filesystem::remove_all(m_wm_home);
 }
 
 void Session::start_window_manager(const std::vector<std::string>& argv) {
   std::vector<std::string> command = argv;
   if (command.front().find('/') == std::string::npos) command.front() = "/usr/bin/" + argv.front();
+  // A fresh HOME: nothing of the user's configuration leaks in, and nothing is written to it.
+  char home[] = "/tmp/keystorm-e2e-wm-XXXXXX";
+  if (!mkdtemp(home)) {
+    XCloseDisplay(m_display);
+    fail("cannot create a HOME for the window manager: " + errno_text());
+  }
+  m_wm_home = home;
+  if (command.front().ends_with("/icewm")) {
+    // No task bar, nothing that needs a person at the screen.
+    std::ofstream(m_wm_home + "/preferences")
+        << "ShowTaskBar=0\nTaskBarAutoHide=0\nShowWelcome=0\n";
+    command.insert(command.begin() + 1, {"-c", m_wm_home + "/preferences"});
+  }
   try {
-    m_window_manager.emplace(command, Process::Env{{"DISPLAY", m_server.display()}});
+    m_window_manager.emplace(command, Process::Env{{"DISPLAY", m_server.display()},
+                                                   {"HOME", m_wm_home},
+                                                   {"XDG_CONFIG_HOME", m_wm_home + "/.config"},
+                                                   {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
   } catch (...) {
     XCloseDisplay(m_display);
+    std::filesystem::remove_all(m_wm_home);
     throw;
   }
   // A window manager announces itself with a window named on the root: until then the game's
@@ -335,7 +356,30 @@ void Session::start_window_manager(const std::vector<std::string>& argv) {
     const std::string log = m_window_manager->stderr_text();
     m_window_manager.reset();
     XCloseDisplay(m_display);
+    std::filesystem::remove_all(m_wm_home);
     fail(argv.front() + " did not take the screen: " + log);
+  }
+  // It names itself before it has finished starting: it is ready once it manages a new window
+  // (maps it in a frame and marks it with WM_STATE).
+  const Window probe =
+      XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(m_display, probe);
+  XSync(m_display, False);
+  const Atom wm_state = XInternAtom(m_display, "WM_STATE", False);
+  const bool managing = wait_until([&] {
+    int count = 0;
+    Atom* atoms = XListProperties(m_display, probe, &count);
+    const bool found = atoms && std::find(atoms, atoms + count, wm_state) != atoms + count;
+    if (atoms) XFree(atoms);
+    return found;
+  });
+  XDestroyWindow(m_display, probe);
+  XSync(m_display, False);
+  if (!managing) {
+    m_window_manager.reset();
+    XCloseDisplay(m_display);
+    std::filesystem::remove_all(m_wm_home);
+    fail(argv.front() + " manages no window");
   }
 }
 
@@ -622,6 +666,96 @@ std::optional<Rgb> Session::screen_pixel(int x, int y) {
 
 bool Session::wait_pixel(WindowId window, int x, int y, Rgb colour, Duration timeout) {
   return wait_until([&] { return pixel(window, x, y) == colour; }, timeout);
+}
+
+std::optional<WindowId> Session::find_any_window(std::string_view caption) {
+  auto visit = [&](auto&& self, Window window, int depth) -> std::optional<WindowId> {
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, window, &root_return, &parent, &children, &count)) return {};
+    std::optional<WindowId> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      if (caption_of(m_display, children[i]) == caption) {
+        found = children[i];
+      } else if (depth < 3) {
+        found = self(self, children[i], depth + 1);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  };
+  return visit(visit, DefaultRootWindow(m_display), 0);
+}
+
+namespace {
+
+void send_to_root(Display* display, Window about, const char* message, long a, long b = 0) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = about;
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = a;
+  event.xclient.data.l[1] = b;
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
+}  // namespace
+
+void Session::switch_desktop(int n) {
+  send_to_root(m_display, DefaultRootWindow(m_display), "_NET_CURRENT_DESKTOP", n, CurrentTime);
+}
+
+void Session::minimise(WindowId window) {
+  send_to_root(m_display, window, "WM_CHANGE_STATE", IconicState);
+  constexpr long kAdd = 1;
+  send_to_root(m_display, window, "_NET_WM_STATE", kAdd,
+               static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_HIDDEN", False)));
+}
+
+void Session::keep_above(WindowId window) {
+  constexpr long kAdd = 1;
+  send_to_root(m_display, window, "_NET_WM_STATE", kAdd,
+               static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_ABOVE", False)));
+}
+
+std::optional<Screenshot> Session::desktop_screenshot() {
+  const Geometry g = screen();
+  auto pixels = read_pixels(m_display, DefaultRootWindow(m_display), 0, 0, g.width, g.height);
+  if (!pixels) return std::nullopt;
+  return Screenshot(g.width, g.height, std::move(*pixels));
+}
+
+std::vector<std::string> Session::atom_list(WindowId window, const std::string& property) {
+  std::vector<std::string> names;
+  for (long a : cardinals(window, property)) {
+    char* name = XGetAtomName(m_display, static_cast<Atom>(a));
+    if (name) {
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  return names;
+}
+
+std::vector<long> Session::cardinals(WindowId window, const std::string& property) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property.c_str(), False), 0,
+                         1024, False, AnyPropertyType, &type, &format, &items, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const long* p = reinterpret_cast<const long*>(data);
+    values.assign(p, p + items);
+  }
+  if (data) XFree(data);
+  return values;
 }
 
 }  // namespace keystorm::e2e

@@ -126,7 +126,7 @@ class Process {
 // A private Xvfb on a free display number, ended with the object.
 class XServer {
  public:
-  XServer(int width, int height);
+  XServer(int width, int height, int depth = 24);
   const std::string& display() const { return m_display; }  // ":N"
 
  private:
@@ -150,6 +150,8 @@ class Session {
     // A window manager to run on the server before the game starts (its command line, as
     // {"openbox", "--config-file", path}); none when empty. The session waits until it has
     // taken the screen.
+    // openbox and icewm get a private HOME with no configuration of the user's; icewm runs
+    // with no task bar (kOpenbox, kIcewm).
     std::vector<std::string> window_manager;
     // X resources merged into the server's with xrdb before the game starts ("Xft.dpi: 192"),
     // as a desktop's settings put them there; none when empty.
@@ -157,7 +159,10 @@ class Session {
     // Device pixels to each pixel of the 96-dpi layouts that the game is expected to draw at:
     // click_twips and click_middle aim by it.
     int scale = 1;
+    int screen_depth = 24;  // bits a pixel
   };
+  static inline const std::vector<std::string> kOpenbox{"openbox", "--sm-disable"};
+  static inline const std::vector<std::string> kIcewm{"icewm"};
 
   Session();
   explicit Session(Options options);
@@ -209,6 +214,22 @@ class Session {
   // Gives the window the keyboard focus, as a window manager does on a click.
   void focus(WindowId window);
 
+  // Any window of the program with this caption, showing or not (on another virtual desktop,
+  // or not yet mapped).
+  std::optional<WindowId> find_any_window(std::string_view caption);
+  // Asks the window manager to show virtual desktop n, as a pager does.
+  void switch_desktop(int n);
+  // Asks the window manager to minimise the window, both ways a task bar or a key may ask.
+  void minimise(WindowId window);
+  // Asks the window manager to keep the window above others (_NET_WM_STATE_ABOVE).
+  void keep_above(WindowId window);
+  // The whole desktop as it shows now, frames included.
+  std::optional<Screenshot> desktop_screenshot();
+  // Atom names of a property holding atoms, such as _NET_WM_ALLOWED_ACTIONS.
+  std::vector<std::string> atom_list(WindowId window, const std::string& property);
+  // The CARDINALs (or other 32-bit items) of a property; empty when it is not set.
+  std::vector<long> cardinals(WindowId window, const std::string& property);
+
   // The window's client area as it shows now; nullopt once it is gone.
   std::optional<Screenshot> screenshot(WindowId window);
   std::optional<Rgb> pixel(WindowId window, int x, int y);
@@ -230,6 +251,7 @@ class Session {
   void saw(WindowId window);
 
   XServer m_server;
+  std::string m_wm_home;  // the window manager's private HOME, removed with the session
   std::optional<Process> m_window_manager;
   Duration m_poll;
   Duration m_reaction;
