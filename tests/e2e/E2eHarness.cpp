@@ -361,20 +361,25 @@ void Session::start_window_manager(const std::vector<std::string>& argv) {
   }
   // It names itself before it has finished starting: it is ready once it manages a new window
   // (maps it in a frame and marks it with WM_STATE).
-  const Window probe =
-      XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
-  XMapWindow(m_display, probe);
-  XSync(m_display, False);
+  // A window mapped while it is still starting may be missed: map a fresh one each time.
   const Atom wm_state = XInternAtom(m_display, "WM_STATE", False);
   const bool managing = wait_until([&] {
-    int count = 0;
-    Atom* atoms = XListProperties(m_display, probe, &count);
-    const bool found = atoms && std::find(atoms, atoms + count, wm_state) != atoms + count;
-    if (atoms) XFree(atoms);
+    const Window probe =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(m_display, probe);
+    XSync(m_display, False);
+    bool found = false;
+    for (int i = 0; i < 10 && !found; ++i) {
+      std::this_thread::sleep_for(kPoll);
+      int count = 0;
+      Atom* atoms = XListProperties(m_display, probe, &count);
+      found = atoms && std::find(atoms, atoms + count, wm_state) != atoms + count;
+      if (atoms) XFree(atoms);
+    }
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
     return found;
   });
-  XDestroyWindow(m_display, probe);
-  XSync(m_display, False);
   if (!managing) {
     m_window_manager.reset();
     XCloseDisplay(m_display);
