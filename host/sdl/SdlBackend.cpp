@@ -271,7 +271,7 @@ void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out)
           // Mapped: the first frame goes on the display now, and the screen's time starts.
           if (w->shown && !w->first_frame && w->canvas) {
             w->first_frame = true;
-            const SDL_Point at = desktop_place(w->screen->window());
+            const SDL_Point at = desktop_place(w->screen->window(), std::max(m_scale, 1));
             window_shown(w->window.get(), at.x, at.y);
             out.push_back({.kind = Kind::Shown, .screen = w->screen->serial()});
           }
