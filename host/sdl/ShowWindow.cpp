@@ -134,7 +134,7 @@ SDL_Point fit_in_area(SDL_Point place, int width, int height, const FrameExtents
           fit_axis(place.y, height, frame.top, frame.bottom, area.y, area.h)};
 }
 
-void show_window_at(SDL_Window* window, int x, int y, SDL_Window* owner) {
+void show_window_at(SDL_Window* window, int x, int y, [[maybe_unused]] SDL_Window* owner) {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   const SDL_Point designed = designed_place(window, x, y);
@@ -159,7 +159,7 @@ void show_window_at(SDL_Window* window, int x, int y, SDL_Window* owner) {
   SDL_SetWindowInputFocus(window);
 }
 
-void window_shown(SDL_Window* window, int x, int y) {
+void window_shown(SDL_Window* window, [[maybe_unused]] int x, [[maybe_unused]] int y) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (const auto w = x11_window(window)) {
     // Now the frame is known: if the guess was wrong and the window leaves the work area,
