@@ -25,40 +25,20 @@
 
 #include "bench/Proc.h"
 #include "host/Layout.h"
-#include "screens/drill/DrillScreen.h"
-#include "screens/game/GameScreen.h"
-#include "screens/menu/MenuScreen.h"
-#include "screens/title/TitleScreen.h"
 #include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/ScreenTable.h"
 
 namespace {
 
 using namespace keystorm;
+using keystorm::e2e::ScreenInfo;
+using keystorm::e2e::screens;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kMessage = "KEYSTORM";  // the message box's caption
 constexpr int kTwipsPerPixel = 15;
 constexpr long kTargetGrowthKiB = 64;
 constexpr int kSettleTrips = 10;
-
-struct ScreenInfo {
-  const Layout* layout;
-  std::string_view row;
-};
-
-// A function, not a global: the layouts are globals of other files, and may not be built yet
-// when this file's globals are.
-const std::map<std::string_view, ScreenInfo>& screens() {
-  static const std::map<std::string_view, ScreenInfo> table = {
-      {kTitleLayout.window.caption, {&kTitleLayout, ""}},
-      {kMenuLayout.window.caption, {&kMenuLayout, ""}},
-      {kTopRowLayout.window.caption, {&kTopRowLayout, "qwertyuiop"}},
-      {kHomeRowLayout.window.caption, {&kHomeRowLayout, "asdfghjkl"}},
-      {kBottomRowLayout.window.caption, {&kBottomRowLayout, "zxcvbnm"}},
-      {kGameLayout.window.caption, {&kGameLayout, ""}},
-  };
-  return table;
-}
 
 const LabelSpec* find_label(const Layout& layout, std::string_view name) {
   for (const ControlSpec& c : layout.controls) {

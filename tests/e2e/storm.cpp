@@ -27,11 +27,8 @@
 #include <vector>
 
 #include "host/Layout.h"
-#include "screens/drill/DrillScreen.h"
-#include "screens/game/GameScreen.h"
-#include "screens/menu/MenuScreen.h"
-#include "screens/title/TitleScreen.h"
 #include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/ScreenTable.h"
 
 namespace keystorm::e2e {
 namespace {
@@ -41,23 +38,6 @@ constexpr std::string_view kMessage = "KEYSTORM";  // the message box's caption
 constexpr int kTwipsPerPixel = 15;
 // Long enough for a sanitizer build on a busy machine to open its next window or end.
 constexpr Duration kPatience = 30s;
-
-struct ScreenInfo {
-  const Layout* layout;
-  std::string_view row;  // a drill's letters, typed in bursts to finish it
-};
-
-const std::map<std::string_view, ScreenInfo>& screens() {
-  static const std::map<std::string_view, ScreenInfo> table = {
-      {kTitleLayout.window.caption, {&kTitleLayout, ""}},
-      {kMenuLayout.window.caption, {&kMenuLayout, ""}},
-      {kTopRowLayout.window.caption, {&kTopRowLayout, "qwertyuiop"}},
-      {kHomeRowLayout.window.caption, {&kHomeRowLayout, "asdfghjkl"}},
-      {kBottomRowLayout.window.caption, {&kBottomRowLayout, "zxcvbnm"}},
-      {kGameLayout.window.caption, {&kGameLayout, ""}},
-  };
-  return table;
-}
 
 const std::vector<std::string> kKeys = [] {
   std::vector<std::string> keys;
