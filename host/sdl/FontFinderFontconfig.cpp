@@ -5,6 +5,9 @@
 // start-up: prepare() looks them all up on a helper thread while SDL connects to the display, and
 // then lets fontconfig go again, so that its memory is given back before the windows take theirs.
 #include <fontconfig/fontconfig.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <future>
 #include <map>
@@ -66,6 +69,12 @@ class FontconfigFinder final : public FontFinder {
     if (m_loading.valid() || !m_found.empty()) return;
     std::vector<Key> keys;
     for (const FontName& n : names) keys.emplace_back(n.family, n.style);
+#if defined(__GLIBC__)
+    // The helper thread would otherwise get a malloc arena of its own, and what fontconfig frees
+    // there (about 400 kB) could never serve the windows' allocations on the main thread: with
+    // one arena for the program it does, and the peak memory is that much lower.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     m_loading = std::async(std::launch::async, [keys = std::move(keys)] { return look_up(keys); });
   }
 
