@@ -17,11 +17,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Screens.h"
 #include "host/Host.h"
 #include "host/sdl/SdlBackend.h"
+#include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
 
 namespace keystorm {
@@ -31,8 +33,8 @@ constexpr int kWatchedInterval = 10;  // ms: the refresh ticks and the level che
 constexpr double kTetsujinScore = 80000;
 constexpr double kHitPoints = 100;
 
-// The game's key tables, lane by lane: index k of a lane shows the key kLaneKeys[lane][k - 1].
-constexpr const char* kLaneKeys[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+// The game's letters, lane by lane: index k of a lane shows the letter kLaneLetters[lane][k - 1].
+constexpr std::string_view kLaneLetters[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
 constexpr const char* kLaneIndexCells[] = {"ランダム", "ランダム2", "ランダム3"};
 
 class Watcher final : public Backend {
@@ -122,13 +124,13 @@ class Watcher final : public Backend {
   // One key for each lane: the one its index cell selects, as the player reads it off the lane.
   void type_next_keys(std::vector<InputEvent>& out) {
     const int to_go = hits_to_go();
-    for (std::size_t lane = 0; lane < std::size(kLaneKeys) && int(lane) < to_go; ++lane) {
+    for (std::size_t lane = 0; lane < std::size(kLaneLetters) && int(lane) < to_go; ++lane) {
       const int index = static_cast<int>(text_to_number(m_index[lane]->text()));
-      if (index < 1 || index > static_cast<int>(std::strlen(kLaneKeys[lane]))) continue;
+      if (index < 1 || index > static_cast<int>(kLaneLetters[lane].size())) continue;
       InputEvent key;
       key.kind = InputEvent::Kind::KeyDown;
       key.screen = m_game->serial();
-      key.key = kLaneKeys[lane][index - 1];
+      key.key = key_code(kLaneLetters[lane][index - 1]);
       out.push_back(key);
     }
   }

@@ -1,25 +1,18 @@
 #include "screens/drill/DrillScreen.h"
 
-#include <span>
-
+#include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
 
 namespace keystorm {
 namespace {
 
-// One entry of a row table: the holder that a drill index shows, and the key code that types it.
-struct DrillKey {
-  std::string_view holder;
-  int code;
-};
-
 enum class TimeLimit { None, Applies };
 
-// All that tells the rows apart. n is the size of the key table; the first index shown is the
-// layout's text of `ran`.
+// All that tells the rows apart. Drill index k shows letter k of `letters` (from 1); n is their
+// count, and the first index shown is the layout's text of `ran`.
 struct DrillRowData {
   const Layout& layout;
-  std::span<const DrillKey> keys;
+  std::string_view letters;
   TimeLimit time_limit;
 };
 
@@ -33,22 +26,13 @@ constexpr std::string_view kCompletionMessage =
 constexpr std::string_view kTimeLimitMessage = "遅い!!一段目からやりなおしじゃー";
 
 // The top row starts W, Q: its own order, not the keyboard's.
-constexpr DrillKey kTopRowKeys[] = {
-    {"wtype", 'W'}, {"qtype", 'Q'}, {"etype", 'E'}, {"rtype", 'R'}, {"ttype", 'T'},
-    {"ytype", 'Y'}, {"utype", 'U'}, {"itype", 'I'}, {"otype", 'O'}, {"ptype", 'P'},
-};
-constexpr DrillKey kHomeRowKeys[] = {
-    {"atype", 'A'}, {"stype", 'S'}, {"dtype", 'D'}, {"ftype", 'F'}, {"gtype", 'G'},
-    {"htype", 'H'}, {"jtype", 'J'}, {"ktype", 'K'}, {"ltype", 'L'},
-};
-constexpr DrillKey kBottomRowKeys[] = {
-    {"ztype", 'Z'}, {"xtype", 'X'}, {"ctype", 'C'}, {"vtype", 'V'},
-    {"btype", 'B'}, {"ntype", 'N'}, {"mtype", 'M'},
-};
+constexpr std::string_view kTopRowLetters = "WQERTYUIOP";
+constexpr std::string_view kHomeRowLetters = "ASDFGHJKL";
+constexpr std::string_view kBottomRowLetters = "ZXCVBNM";
 
-const DrillRowData kTopRow{kTopRowLayout, kTopRowKeys, TimeLimit::None};
-const DrillRowData kHomeRow{kHomeRowLayout, kHomeRowKeys, TimeLimit::None};
-const DrillRowData kBottomRow{kBottomRowLayout, kBottomRowKeys, TimeLimit::Applies};
+const DrillRowData kTopRow{kTopRowLayout, kTopRowLetters, TimeLimit::None};
+const DrillRowData kHomeRow{kHomeRowLayout, kHomeRowLetters, TimeLimit::None};
+const DrillRowData kBottomRow{kBottomRowLayout, kBottomRowLetters, TimeLimit::Applies};
 
 const DrillRowData& drill_row_data(DrillRow row) {
   switch (row) {
@@ -71,8 +55,8 @@ DrillScreen::DrillScreen(Host& host, DrillRow row)
       m_shown(image("obj1")),
       m_tm(nullptr) {
   const DrillRowData& data = drill_row_data(row);
-  m_row.reserve(data.keys.size());
-  for (const DrillKey& key : data.keys) m_row.push_back({image(key.holder), key.code});
+  m_row.reserve(data.letters.size());
+  for (char letter : data.letters) m_row.push_back({image(holder_name(letter)), key_code(letter)});
 
   on_load([this] { seed_random(); });
   on_key([this](int code) { hit_test(code); });

@@ -1,42 +1,27 @@
 #include "screens/game/GameScreen.h"
 
 #include <array>
-#include <span>
 #include <string_view>
+
+#include "screens/Keyboard.h"
 
 namespace keystorm {
 namespace {
 
-// One entry of a lane's key table: the holder whose picture the lane shows for that index, and
-// the key code that types it.
-struct LaneKey {
-  std::string_view holder;
-  int code;
-};
-
 // Keyboard order, left to right: index 1 of the top row is Q here (the top row drill starts at W).
-constexpr LaneKey kTopRowKeys[] = {
-    {"qtype", 'Q'}, {"wtype", 'W'}, {"etype", 'E'}, {"rtype", 'R'}, {"ttype", 'T'},
-    {"ytype", 'Y'}, {"utype", 'U'}, {"itype", 'I'}, {"otype", 'O'}, {"ptype", 'P'},
-};
-constexpr LaneKey kHomeRowKeys[] = {
-    {"atype", 'A'}, {"stype", 'S'}, {"dtype", 'D'}, {"ftype", 'F'}, {"gtype", 'G'},
-    {"htype", 'H'}, {"jtype", 'J'}, {"ktype", 'K'}, {"ltype", 'L'},
-};
-constexpr LaneKey kBottomRowKeys[] = {
-    {"ztype", 'Z'}, {"xtype", 'X'}, {"ctype", 'C'}, {"vtype", 'V'},
-    {"btype", 'B'}, {"ntype", 'N'}, {"mtype", 'M'},
-};
+constexpr std::string_view kTopRowLetters = "QWERTYUIOP";
+constexpr std::string_view kHomeRowLetters = "ASDFGHJKL";
+constexpr std::string_view kBottomRowLetters = "ZXCVBNM";
 
 struct LaneData {
   std::string_view image, index, refresh, scroll;
-  std::span<const LaneKey> keys;
+  std::string_view letters;  // index k shows letter k, from 1
 };
 
 constexpr LaneData kLaneData[] = {
-    {"obj1", "ランダム", "Timer1", "speed1", kTopRowKeys},
-    {"obj2", "ランダム2", "Timer2", "speed2", kHomeRowKeys},
-    {"obj3", "ランダム3", "Timer3", "speed3", kBottomRowKeys},
+    {"obj1", "ランダム", "Timer1", "speed1", kTopRowLetters},
+    {"obj2", "ランダム2", "Timer2", "speed2", kHomeRowLetters},
+    {"obj3", "ランダム3", "Timer3", "speed3", kBottomRowLetters},
 };
 
 // The rows apply on an exact score only. The intervals neither fall steadily nor match across
@@ -78,7 +63,8 @@ GameScreen::GameScreen(Host& host)
   for (const LaneData& data : kLaneData) {
     Lane& lane =
         m_lanes.emplace_back(Lane{image(data.image), label(data.index), timer(data.scroll), {}});
-    for (const LaneKey& key : data.keys) lane.keys.push_back({image(key.holder), key.code});
+    for (char letter : data.letters)
+      lane.keys.push_back({image(holder_name(letter)), key_code(letter)});
     on_tick(data.refresh, [this, &lane] { refresh(lane); });
     on_tick(data.scroll, [this, &lane] { scroll(lane); });
   }

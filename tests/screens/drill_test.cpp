@@ -12,7 +12,9 @@
 
 #include "app/Screens.h"
 #include "host/headless/Harness.h"
+#include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
+#include "tests/screens/Draws.h"
 
 namespace keystorm {
 namespace {
@@ -47,24 +49,13 @@ void PrintTo(const Row& row, std::ostream* os) {
 const Row& kTop = kRows[0];
 const Row& kBottom = kRows[2];
 
-std::string holder_of(char letter) {
-  return std::string(1, char(letter - 'A' + 'a')) + "type";
-}
-
-// The raw value that makes next_random() draw this index from a row of n keys: the middle of the
-// index's share of [0, 1).
-std::uint64_t raw_for(int index, int n) {
-  const double r = (index - 0.5) / n;
-  return static_cast<std::uint64_t>(r * 0x1p53) << 11;
-}
-
 class Drill {
  public:
   explicit Drill(const Row& row) : row(row), h(app_screens()) {
     h.host().random().set_source([this] {
       const int index = m_draws.empty() ? m_repeat : m_draws.front();
       if (!m_draws.empty()) m_draws.pop_front();
-      return raw_for(index, n());
+      return testing::raw_for_index(index, n());
     });
     h.open(row.id);
   }
@@ -80,7 +71,7 @@ class Drill {
     const Picture* p = h.image("obj1").picture();
     if (!p) return '-';
     for (char c : row.keys) {
-      if (h.image(holder_of(c)).picture() == p) return c;
+      if (h.image(holder_name(c)).picture() == p) return c;
     }
     return '?';
   }
@@ -295,7 +286,7 @@ TEST_P(EveryRow, SeedsAtLoadSoTheKeysDependOnTheMoment) {
     for (int i = 0; i < 12; ++i) {
       h.advance(10);
       for (char c : row.keys) {
-        if (h.image("obj1").picture() == h.image(holder_of(c)).picture()) {
+        if (h.image("obj1").picture() == h.image(holder_name(c)).picture()) {
           keys += c;
           h.key(c);
           break;
@@ -397,7 +388,7 @@ TEST(DrillVisits, EachVisitThroughTheMenuStartsFromTheLayout) {
     for (int i = 0; i < 60; ++i) {
       // Whatever was drawn, type what is shown.
       for (char c : std::string("ZXCVBNM")) {
-        if (h.image("obj1").picture() == h.image(holder_of(c)).picture()) {
+        if (h.image("obj1").picture() == h.image(holder_name(c)).picture()) {
           h.key(c);
           break;
         }

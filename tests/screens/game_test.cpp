@@ -13,8 +13,10 @@
 #include "app/Screens.h"
 #include "host/Picture.h"
 #include "host/headless/Harness.h"
+#include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
 #include "screens/game/GameScreen.h"
+#include "tests/screens/Draws.h"
 
 namespace keystorm {
 namespace {
@@ -29,13 +31,6 @@ constexpr int kLevel1Intervals[] = {400, 380, 450};
 constexpr int kGoAt = 2000;
 constexpr int kLanesAt = 4250;  // 2000 + 45 ticks of 50 ms
 constexpr double kLaneStart = 6720;
-
-// A raw value for the random source that makes a lane of n keys draw index k: the middle of the
-// k-th of n equal slices of [0, 1), so rounding never tips it into a neighbour.
-std::uint64_t source_for(int k, int n) {
-  const double r = (k - 0.5) / n;
-  return static_cast<std::uint64_t>(r * 0x1.0p53) << 11;
-}
 
 // A game screen just opened, with the questions the tests ask of it.
 struct Game {
@@ -55,8 +50,8 @@ struct Game {
   // The letter whose holder's picture the lane image shows, or 0 for none.
   char shown(int lane) const {
     const Picture* picture = h.image(kLaneImage[lane - 1]).picture();
-    for (char c = 'a'; c <= 'z'; ++c) {
-      if (picture && picture == h.image(std::string(1, c) + "type").picture()) return char(c - 32);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      if (picture && picture == h.image(holder_name(c)).picture()) return c;
     }
     return 0;
   }
@@ -67,7 +62,7 @@ struct Game {
   }
   // Draws every new key with this index.
   void draw(int k, int n) {
-    h.host().random().set_source([raw = source_for(k, n)] { return raw; });
+    h.host().random().set_source([raw = testing::raw_for_index(k, n)] { return raw; });
   }
   // Hits lane 1 until the score reaches `target`, all within one instant: no level check runs in
   // between, so the thresholds passed on the way are not applied. A key that fails to hit ends
@@ -203,7 +198,7 @@ TEST(GameKeys, AHitScoresAndSendsBackOnlyItsOwnLane) {
       ASSERT_LT(before[lane - 1], kLaneStart);
     }
     const int n = static_cast<int>(kRowKeys[c.lane - 1].size());
-    g.host().random().set_source([raw = source_for(c.next, n)] { return raw; });
+    g.host().random().set_source([raw = testing::raw_for_index(c.next, n)] { return raw; });
     const Image& image = g.image(kLaneImage[c.lane - 1]);
     const Picture* old_picture = image.picture();
 
@@ -216,8 +211,7 @@ TEST(GameKeys, AHitScoresAndSendsBackOnlyItsOwnLane) {
     }
     EXPECT_EQ(image.picture(), old_picture);  // the refresh tick shows the new key, not the hit
     g.advance(10);
-    const std::string holder = std::string(1, char(c.next_key + 32)) + "type";
-    EXPECT_EQ(image.picture(), g.image(holder).picture());
+    EXPECT_EQ(image.picture(), g.image(holder_name(c.next_key)).picture());
     EXPECT_EQ(image.x(), kLaneStart);
   }
 }
@@ -557,7 +551,7 @@ TEST(GameLayout, HoldsEveryLetterOutOfSight) {
   std::set<char> letters;
   for (const ControlSpec& control : kGameLayout.controls) {
     const auto* image = std::get_if<ImageSpec>(&control);
-    if (!image || !image->name.ends_with("type")) continue;
+    if (!image || !holder_letter(image->name)) continue;
     SCOPED_TRACE(std::string(image->name));
     const char letter = image->name[0];
     letters.insert(letter);

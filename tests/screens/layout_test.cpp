@@ -6,6 +6,7 @@
 
 #include "app/Screens.h"
 #include "host/headless/Harness.h"
+#include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
 
 namespace keystorm {
@@ -13,10 +14,6 @@ namespace {
 
 const std::set<std::string_view> kKnownFonts = {"Arial Black", "Impact", "HG正楷書体-PRO",
                                                 "ＤＦＰ特太ゴシック体"};
-
-bool is_key_holder(std::string_view name) {
-  return name.size() == 5 && name.substr(1) == "type" && name[0] >= 'a' && name[0] <= 'z';
-}
 
 class EveryScreen : public ::testing::TestWithParam<ScreenId> {};
 
@@ -38,7 +35,7 @@ TEST_P(EveryScreen, TableIsSound) {
       }
     }
     if (const auto* image = dynamic_cast<const Image*>(control.get())) {
-      if (!is_key_holder(image->name())) continue;
+      if (!holder_letter(image->name())) continue;
       // A holder shows its own letter at exactly the picture's size, out of sight.
       ASSERT_NE(image->picture(), nullptr);
       EXPECT_EQ(image->picture()->asset().name,
