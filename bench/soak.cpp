@@ -6,10 +6,14 @@
 //           The game screen, once reached, keeps the rest of the run.
 //   trips   N round trips (200 unless told): title -> practice menu -> a drill (the three rows
 //           in turn) typed to its completion message -> message answered -> title.
-// Printed: resident memory (VmRSS) now and then, and for each run its peak (VmHWM) and final
-// resident memory; for the trips, the growth from trip 10 to the last, against a target of no
-// more than 64 kB, and how much of it is anonymous memory (RssAnon: heap and stacks). Figures only:
-// a figure off its target is marked, never a failure.
+// Printed: resident memory (VmRSS, split into RssAnon and RssFile) now and then, and for each
+// run its peak (VmHWM) and final resident memory; for the trips, the growth from trip 10 to the
+// last, against a target of no more than 64 kB. Resident memory is not what a leak grows alone:
+// it also takes in pages of the program, its libraries and its fonts as they are first used
+// (file-backed), and freed memory that malloc keeps. So beside it stands the heap in use, as
+// malloc counts it (read through gdb; see heap_in_use_kib): its growth after trip 10 is the
+// figure that says whether the program leaks. Figures only: a figure off its target is marked,
+// never a failure.
 //
 //   bench_soak --keystorm PATH [--minutes M] [--trips N] [--seed S] [--only play|trips]
 #include <algorithm>
@@ -67,24 +71,60 @@ std::optional<long> status_kib(pid_t pid, const char* field) {
 struct Memory {
   long rss_kib = 0, peak_kib = 0;
   long anon_kib = 0;  // the part of the resident memory that is the program's own (heap, stacks)
+  long file_kib = 0;  // pages of the program's and its libraries' files (and fonts) read in
 };
 
 std::optional<Memory> memory(pid_t pid) {
   const auto rss = status_kib(pid, "VmRSS");
   const auto peak = status_kib(pid, "VmHWM");
   const auto anon = status_kib(pid, "RssAnon");
+  const auto file = status_kib(pid, "RssFile");
   if (!rss || !peak) return std::nullopt;
-  return Memory{*rss, *peak, anon.value_or(0)};
+  return Memory{*rss, *peak, anon.value_or(0), file.value_or(0)};
+}
+
+// The heap in use (bytes malloc has handed out and not had back, all arenas and mmapped blocks
+// included), in kB: what a leak grows. Resident memory answers another question: it also counts
+// pages of the program, its libraries and its fonts read in when first used (file-backed, given
+// back under pressure) and freed memory that malloc keeps for later. gdb, when installed, stops
+// the program for a moment to have it print malloc_stats() on its standard error, which is read
+// from there. nullopt without gdb or when that fails.
+// Measured under valgrind's massif, what the heap gains over many trips is the free lists of the
+// event queues: SDL's, Xlib's and the host's list of events each keep the entries of their
+// longest backlog (a burst of keys that outran the program) for reuse, so the figure steps up
+// once in a while and otherwise stays flat. Nothing unreachable is left: the sanitizer build's
+// leak check at exit passes.
+std::optional<long> heap_in_use_kib(e2e::Session& s) {
+  static const bool have_gdb = std::system("command -v gdb >/dev/null 2>&1") == 0;
+  if (!have_gdb) return std::nullopt;
+  const std::string before = s.game_stderr();
+  const std::string command = "timeout 60 gdb -nx -batch -p " + std::to_string(s.game().pid()) +
+                              " -ex 'call (void) malloc_stats()' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  const std::string text = s.game_stderr();
+  if (text.size() <= before.size()) return std::nullopt;
+  const std::string report = text.substr(before.size());
+  const std::size_t total = report.rfind("Total (incl. mmap):");
+  if (total == std::string::npos) return std::nullopt;
+  const std::size_t in_use = report.find("in use bytes", total);
+  const std::size_t equals = report.find('=', in_use);
+  if (in_use == std::string::npos || equals == std::string::npos) return std::nullopt;
+  return std::atol(report.c_str() + equals + 1) / 1024;
 }
 
 void mib(const char* what, long kib) {
   std::printf("%s %.2f MiB (%ld kB)", what, static_cast<double>(kib) / 1024, kib);
 }
 
+struct PlayFigures {
+  Memory end;
+  std::optional<long> heap_first, heap_end;  // heap in use after the first minute and at the end
+};
+
 // Random play on one program for the given time; returns the memory at the end, or nullopt if
 // the program failed.
-std::optional<Memory> play(const std::string& binary, std::chrono::minutes length,
-                           std::uint64_t seed) {
+std::optional<PlayFigures> play(const std::string& binary, std::chrono::minutes length,
+                                std::uint64_t seed) {
   std::mt19937_64 random(seed);
   auto uniform = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -96,6 +136,8 @@ std::optional<Memory> play(const std::string& binary, std::chrono::minutes lengt
     std::fprintf(stderr, "play: no title; stderr:\n%s\n", s.game_stderr().c_str());
     return std::nullopt;
   }
+  PlayFigures f;
+  bool first_report = true;
   const auto start = std::chrono::steady_clock::now();
   auto next_report = start + 1min;
   long actions = 0;
@@ -157,15 +199,21 @@ std::optional<Memory> play(const std::string& binary, std::chrono::minutes lengt
     if (std::chrono::steady_clock::now() >= next_report) {
       next_report += 1min;
       if (const auto m = memory(s.game().pid())) {
+        const std::optional<long> heap = heap_in_use_kib(s);
+        if (first_report) f.heap_first = heap;
+        first_report = false;
         std::printf("  play, %ld actions, on \"%s\": ", actions, caption.c_str());
         mib("resident", m->rss_kib);
-        std::printf("\n");
+        std::printf(" (anonymous %ld kB, file-backed %ld kB), heap in use %s\n", m->anon_kib,
+                    m->file_kib, heap ? (std::to_string(*heap) + " kB").c_str() : "not read");
         std::fflush(stdout);
       }
     }
   }
   const auto m = memory(s.game().pid());
   if (!m) return std::nullopt;
+  f.end = *m;
+  f.heap_end = heap_in_use_kib(s);
   std::printf("  play: %ld actions\n", actions);
   for (const auto& [window, text] : s.windows()) {
     if (text == kMessage) s.key(window, "Return");
@@ -175,12 +223,14 @@ std::optional<Memory> play(const std::string& binary, std::chrono::minutes lengt
   if (s.wait_exit(30s) != 0) {
     std::fprintf(stderr, "play: did not end cleanly; stderr:\n%s\n", s.game_stderr().c_str());
   }
-  return m;
+  return f;
 }
 
 struct TripFigures {
   Memory after_settle, end;
   long max_rss_after_settle = 0;
+  std::optional<long> heap_after_settle, heap_end;  // heap in use, kB
+  long max_heap_after_settle = 0;
 };
 
 std::optional<TripFigures> trips(const std::string& binary, int count) {
@@ -228,12 +278,22 @@ std::optional<TripFigures> trips(const std::string& binary, int count) {
     if (trip == kSettleTrips) f.after_settle = *m;
     if (trip >= kSettleTrips) f.max_rss_after_settle = std::max(f.max_rss_after_settle, m->rss_kib);
     f.end = *m;
-    if (trip % 10 == 0) {
+    if (trip % 10 == 0 || trip == count) {
+      const std::optional<long> heap = heap_in_use_kib(s);
+      if (trip == kSettleTrips) f.heap_after_settle = heap;
+      if (trip >= kSettleTrips && heap) {
+        f.max_heap_after_settle = std::max(f.max_heap_after_settle, *heap);
+      }
+      if (trip == count) f.heap_end = heap;
       std::printf("  trip %d: ", trip);
       mib("resident", m->rss_kib);
-      std::printf(", ");
-      mib("peak", m->peak_kib);
-      std::printf(", of it anonymous %ld kB\n", m->anon_kib);
+      std::printf(" (anonymous %ld kB, file-backed %ld kB), peak %ld kB, heap in use ", m->anon_kib,
+                  m->file_kib, m->peak_kib);
+      if (heap) {
+        std::printf("%ld kB\n", *heap);
+      } else {
+        std::printf("not read (no gdb)\n");
+      }
       std::fflush(stdout);
     }
   }
@@ -279,12 +339,16 @@ int main(int argc, char** argv) {
     std::printf("Random play for %d minutes (seed %llu):\n", minutes,
                 static_cast<unsigned long long>(seed));
     std::fflush(stdout);
-    if (const auto m = play(binary, std::chrono::minutes(minutes), seed)) {
+    if (const auto f = play(binary, std::chrono::minutes(minutes), seed)) {
       std::printf("| random play, %d min | ", minutes);
-      mib("peak", m->peak_kib);
+      mib("peak", f->end.peak_kib);
       std::printf(" | ");
-      mib("final", m->rss_kib);
+      mib("final", f->end.rss_kib);
       std::printf(" |\n");
+      if (f->heap_first && f->heap_end) {
+        std::printf("| random play, heap in use | after 1 min: %ld kB | final %ld kB (%+ld kB) |\n",
+                    *f->heap_first, *f->heap_end, *f->heap_end - *f->heap_first);
+      }
     } else {
       ++failures;
     }
@@ -304,12 +368,28 @@ int main(int argc, char** argv) {
           "kB%s) |\n",
           kSettleTrips, f->after_settle.rss_kib, growth, max_growth, kTargetGrowthKiB,
           growth <= kTargetGrowthKiB ? "" : ", MISSED");
+      if (f->heap_after_settle && f->heap_end) {
+        const long heap_growth = *f->heap_end - *f->heap_after_settle;
+        std::printf(
+            "| %d round trips, heap in use | after trip %d: %ld kB | final %ld kB | growth "
+            "since trip %d: %+ld kB, at most %+ld kB (target <= %ld kB%s) |\n",
+            count, kSettleTrips, *f->heap_after_settle, *f->heap_end, kSettleTrips, heap_growth,
+            f->max_heap_after_settle - *f->heap_after_settle, kTargetGrowthKiB,
+            heap_growth <= kTargetGrowthKiB ? "" : ", MISSED");
+      } else {
+        std::printf("  heap in use not read: install gdb to see it\n");
+      }
       std::printf(
-          "  anonymous (heap, stacks) after trip %d: %ld kB, at the end: %ld kB (%+ld kB); "
-          "the rest is pages of the program and its libraries read in as they are first "
-          "used\n",
-          kSettleTrips, f->after_settle.anon_kib, f->end.anon_kib,
-          f->end.anon_kib - f->after_settle.anon_kib);
+          "  resident since trip %d: anonymous %+ld kB (heap pages, freed memory that malloc "
+          "keeps, stacks), file-backed %+ld kB (pages of the program, its libraries and fonts "
+          "read in when first used)\n"
+          "  Does it leak? The heap in use says so: resident memory grows also as pages are "
+          "first touched and levels off.\n"
+          "  The heap in use may step up now and then without a leak: when a burst of keys "
+          "outruns the program, the event queues (SDL's, Xlib's and the host's) keep the "
+          "entries of their longest backlog for reuse.\n",
+          kSettleTrips, f->end.anon_kib - f->after_settle.anon_kib,
+          f->end.file_kib - f->after_settle.file_kib);
     } else {
       ++failures;
     }
