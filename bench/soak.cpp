@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <variant>
@@ -168,6 +169,15 @@ std::optional<PlayFigures> play(const std::string& binary, std::chrono::minutes 
     }
     ++actions;
     const ScreenInfo& info = screens().at(caption);
+    // The window may go between the look and the click (the last burst finished a drill): then
+    // the click is left out.
+    auto click_if_shown = [&](const auto& click) {
+      try {
+        click();
+      } catch (const std::runtime_error&) {
+        if (s.geometry(*screen)) throw;
+      }
+    };
     const int kind = uniform(0, 99);
     if (kind < 30) {
       std::vector<const LabelSpec*> labels;
@@ -176,10 +186,11 @@ std::optional<PlayFigures> play(const std::string& binary, std::chrono::minutes 
       }
       const LabelSpec& l =
           *labels[static_cast<std::size_t>(uniform(0, static_cast<int>(labels.size()) - 1))];
-      s.click_middle(*screen, rect_of(l));
+      click_if_shown([&] { s.click_middle(*screen, rect_of(l)); });
     } else if (kind < 40) {
       const auto g = s.geometry(*screen);
-      if (g) s.click_pixels(*screen, uniform(0, g->width - 1), uniform(0, g->height - 1));
+      const int x = g ? uniform(0, g->width - 1) : 0, y = g ? uniform(0, g->height - 1) : 0;
+      if (g) click_if_shown([&] { s.click_pixels(*screen, x, y); });
     } else if (kind < 60) {
       s.key(*screen, std::string(1, static_cast<char>('a' + uniform(0, 25))));
     } else if (kind < 80) {
