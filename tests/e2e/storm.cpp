@@ -5,13 +5,28 @@
 // of keys a second (a drill's own row among them, so drills run to their message); actions
 // while the message box is open; and closes of the screen or the box at random moments.
 //
+// Left to chance, a walk rarely gets past the title and the top row. So every storm also runs
+// errands, in an order of its seed's: each drill played to its completion message, the bottom
+// row left alone until its time limit (50 s) opens its message, and the game played at random
+// for a while.
+// Half the actions while an errand is open take a step towards it (the title's and the menu's
+// entries, a burst of a drill's row to leave or finish it, a close to leave the game, which
+// nothing else leaves); while the bottom row waits for its time limit, actions there are calm
+// (pauses, clicks, single keys) so that the score stays low. Every message box gets its own
+// actions: keys, Return, space, Escape and keypad Enter on it, clicks on its OK button and
+// beside it, a press on OK released elsewhere, clicks and keys on the screen behind it, closes
+// of the box and of the screen behind it. The storm goes on past its number of actions until
+// every errand is done, and fails if they are not done by four times that number.
+//
 // After every action: never more than one screen window and one message box, and no window
 // other than the program's. Every life of the program ends with status 0 once its screen's
 // window has been closed, never sooner, and leaves no sanitizer report on its standard error.
 // Built with KEYSTORM_SANITIZE, the program stops at the first fault it makes.
 //
-// The seed is printed; KEYSTORM_STORM_SEED=N replays one, KEYSTORM_STORM_ACTIONS=N plays
-// longer or shorter storms.
+// The seed is printed, and what the storm covered: actions on each screen and on message boxes,
+// the boxes seen and what was done to them, lives and exit statuses. KEYSTORM_STORM_SEED=N
+// replays a seed (the same choices; the program's timing may still differ),
+// KEYSTORM_STORM_ACTIONS=N plays longer or shorter storms.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,10 +49,12 @@ namespace keystorm::e2e {
 namespace {
 
 constexpr int kDefaultActions = 120;
+constexpr int kGameActions = 15;  // random actions on the game screen that its errand asks for
 constexpr std::string_view kMessage = "KEYSTORM";  // the message box's caption
 constexpr int kTwipsPerPixel = 15;
 // Long enough for a sanitizer build on a busy machine to open its next window or end.
 constexpr Duration kPatience = 30s;
+using Clock = std::chrono::steady_clock;
 
 const std::vector<std::string> kKeys = [] {
   std::vector<std::string> keys;
@@ -57,7 +74,45 @@ struct Figures {
   int overtaken = 0;  // closes that came as the screen moved on, and found its window gone
   std::map<int, int> statuses;  // exit status -> lives that ended with it
   std::map<std::string, int> visits;
+  std::map<std::string, int> actions_on;   // screen caption, or kMessage -> actions there
+  std::map<std::string, int> box_actions;  // kind of action on an open box -> count
+  std::map<std::string, int> box_gone;     // the last action before a box went -> count
+  std::vector<std::string> errands_done;   // in the order done
+  int time_limit_seconds = 0;  // how long the bottom row waited for its time limit's message
 };
+
+// What every storm does on purpose (see the top of this file).
+enum class Errand { TopRow, HomeRow, BottomRow, TimeLimit, Game };
+
+struct ErrandInfo {
+  const Layout* screen;
+  std::string_view title_entry;  // the title screen's label towards it
+  std::string_view menu_entry;   // the practice menu's label towards it; empty: none
+  const char* name;
+};
+
+ErrandInfo info_of(Errand errand) {
+  switch (errand) {
+    case Errand::TopRow:
+      return {&kTopRowLayout, "Label3", "Label1", "top row completed"};
+    case Errand::HomeRow:
+      return {&kHomeRowLayout, "Label3", "Label2", "home row completed"};
+    case Errand::BottomRow:
+      return {&kBottomRowLayout, "Label3", "Label3", "bottom row completed"};
+    case Errand::TimeLimit:
+      return {&kBottomRowLayout, "Label3", "Label3", "bottom row's time limit"};
+    case Errand::Game:
+      return {&kGameLayout, "Label2", "", "game played"};
+  }
+  return {};
+}
+
+const LabelSpec* find_label(const Layout& layout, std::string_view name) {
+  for (const ControlSpec& c : layout.controls) {
+    if (const auto* label = std::get_if<LabelSpec>(&c); label && label->name == name) return label;
+  }
+  return nullptr;
+}
 
 // openbox with no key or mouse bindings of its own: the storm's keys and clicks reach the
 // program, not the window manager's menus or desktops.
@@ -94,16 +149,30 @@ bool sanitizer_report(const std::string& text) {
 class Storm {
  public:
   Storm(std::uint64_t seed, std::vector<std::string> window_manager)
-      : m_random(seed), m_window_manager(std::move(window_manager)) {}
+      : m_random(seed), m_window_manager(std::move(window_manager)) {
+    m_errands = {Errand::TopRow, Errand::HomeRow, Errand::BottomRow, Errand::TimeLimit,
+                 Errand::Game};
+    std::shuffle(m_errands.begin(), m_errands.end(), m_random);
+  }
 
   Figures run(int actions) {
-    while (m_figures.actions < actions && !::testing::Test::HasFailure()) {
-      life(actions);
+    m_actions = actions;
+    while (!over() && !::testing::Test::HasFailure()) life();
+    if (!m_errands.empty()) {
+      std::string left;
+      for (Errand e : m_errands) left += std::string(" \"") + info_of(e).name + "\"";
+      ADD_FAILURE() << "errands not done after " << m_figures.actions << " actions:" << left;
     }
     return m_figures;
   }
 
  private:
+  // The storm's actions are played, and its errands done or given up.
+  bool over() const {
+    return m_figures.actions >= m_actions &&
+           (m_errands.empty() || m_figures.actions >= 4 * m_actions);
+  }
+
   int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
   bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
   template <class T>
@@ -147,7 +216,7 @@ class Storm {
     }
   }
 
-  void life(int actions) {
+  void life() {
     Session::Options options;
     options.window_manager = m_window_manager;
     Session s(options);
@@ -181,11 +250,23 @@ class Storm {
       if (now.screen && now.caption != last_caption) {
         ++m_figures.visits[now.caption];
         last_caption = now.caption;
+        m_arrived = Clock::now();
       }
-      if (now.message && !had_message) ++m_figures.messages;
+      if (now.message && !had_message) {
+        ++m_figures.messages;
+        if (errand() && now.screen && now.caption == info_of(*errand()).screen->window.caption &&
+            *errand() != Errand::Game) {
+          if (*errand() == Errand::TimeLimit) {
+            m_figures.time_limit_seconds = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - m_arrived).count());
+          }
+          done();
+        }
+      }
+      if (had_message && !now.message) ++m_figures.box_gone[m_last_box_action];
       had_message = now.message.has_value();
 
-      if (m_figures.actions >= actions) {
+      if (over()) {
         // The storm is over: answer the box, then close the screen.
         if (now.message) {
           s.focus(*now.message);
@@ -198,7 +279,8 @@ class Storm {
         closed = true;
       } else {
         ++m_figures.actions;
-        closed = act(s, now);
+        ++m_figures.actions_on[now.message ? std::string(kMessage) : now.caption];
+        closed = step(s, now);
       }
       if (closed && overtaken(s, *now.screen)) closed = false;
     }
@@ -342,9 +424,181 @@ class Storm {
     return false;
   }
 
+  std::optional<Errand> errand() const {
+    if (m_errands.empty()) return std::nullopt;
+    return m_errands.front();
+  }
+  void done() {
+    m_figures.errands_done.push_back(info_of(m_errands.front()).name);
+    m_errands.erase(m_errands.begin());
+  }
+
+  // One action: at an open box, towards the errand, calm while the time limit runs, or at
+  // random. Returns true when it closed the screen's window.
+  bool step(Session& s, const Now& now) {
+    if (now.message) {
+      if (chance(0.75)) {
+        at_box(s, now);
+        return false;
+      }
+      m_last_box_action = "a random action";
+      return act(s, now);
+    }
+    const bool waiting_for_time_limit =
+        errand() == Errand::TimeLimit && now.caption == kBottomRowLayout.window.caption;
+    if (waiting_for_time_limit) {
+      calm(s, now);
+      return false;
+    }
+    if (errand() == Errand::Game && now.caption == kGameLayout.window.caption) {
+      if (++m_game_actions >= kGameActions) done();
+      return act(s, now);
+    }
+    if (errand() && chance(0.5)) return toward(s, now, *errand());
+    return act(s, now);
+  }
+
+  void click_label(Session& s, WindowId window, const Layout& layout, std::string_view name) {
+    const LabelSpec* l = find_label(layout, name);
+    if (!l) {
+      ADD_FAILURE() << "no label " << name << " on " << layout.window.caption;
+      return;
+    }
+    s.move_pointer(window, static_cast<int>((l->x + l->width / 2.0) / kTwipsPerPixel),
+                   static_cast<int>((l->y + l->height / 2.0) / kTwipsPerPixel));
+    click(s, 1);
+  }
+
+  void burst(Session& s, WindowId window, std::string_view letters, int count) {
+    s.focus(window);
+    for (int i = 0; i < count; ++i) {
+      const std::string k(1, letters[static_cast<std::size_t>(i) % letters.size()]);
+      s.key_event(k, true);
+      s.key_event(k, false);
+      if (i % 4 == 3) std::this_thread::sleep_for(std::chrono::milliseconds(uniform(5, 15)));
+    }
+  }
+
+  // A step towards the errand's screen, or through it to its message. Returns true when it
+  // closed the screen's window.
+  bool toward(Session& s, const Now& now, Errand errand) {
+    const ErrandInfo info = info_of(errand);
+    const auto here = screens().find(now.caption);
+    if (now.caption == kTitleLayout.window.caption) {
+      click_label(s, *now.screen, kTitleLayout, info.title_entry);
+    } else if (now.caption == kMenuLayout.window.caption) {
+      // The menu leads to drills only: to the game through one, and back to the title.
+      click_label(s, *now.screen, kMenuLayout,
+                  info.menu_entry.empty() ? "Label1" : info.menu_entry);
+    } else if (here != screens().end() && !here->second.row.empty()) {
+      // The errand's drill, played to its message, or another one, played to leave it.
+      burst(s, *now.screen, here->second.row, uniform(100, 400));
+    } else {
+      // The game screen, which only a close leaves: this life ends, the next starts at the
+      // title.
+      s.close(*now.screen);
+      return true;
+    }
+    return false;
+  }
+
+  // The bottom row, waiting for its time limit: nothing that scores much or leaves.
+  void calm(Session& s, const Now& now) {
+    const int kind = uniform(0, 9);
+    if (kind < 6) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(uniform(1000, 4000)));
+    } else if (kind < 8) {
+      const auto [x, y] = point_on(s, *now.screen, now.caption);
+      s.move_pointer(*now.screen, x, y);
+      click(s, static_cast<unsigned>(uniform(1, 5)));
+    } else {
+      s.focus(*now.screen);
+      const std::string& k = pick(kKeys);
+      s.key_event(k, true);
+      s.key_event(k, false);
+    }
+  }
+
+  // An action on an open message box, or behind it.
+  void at_box(Session& s, const Now& now) {
+    const WindowId box = *now.message;
+    const auto g = s.geometry(box);
+    // OK is centred in a strip 48 pixels high along the box's bottom edge.
+    const int ok_x = g ? g->width / 2 : 0, ok_y = g ? g->height - 24 : 0;
+    auto note = [&](const char* what) {
+      m_last_box_action = what;
+      ++m_figures.box_actions[what];
+    };
+    const int kind = uniform(0, 99);
+    if (kind < 25) {
+      note("key on the box");
+      s.focus(box);
+      const bool chord = chance(0.2);
+      const std::string& modifier = pick(kModifiers);
+      const std::string& k = pick(kKeys);
+      if (chord) s.key_event(modifier, true);
+      s.key_event(k, true);
+      s.key_event(k, false);
+      if (chord) s.key_event(modifier, false);
+    } else if (kind < 35) {
+      static const std::vector<std::string> answers = {"Return", "space", "Escape", "KP_Enter"};
+      const std::string& k = pick(answers);
+      note(("answer " + k).c_str());
+      s.focus(box);
+      s.key_event(k, true);
+      s.key_event(k, false);
+    } else if (kind < 43) {
+      note("click on OK");
+      s.move_pointer(box, ok_x, ok_y);
+      click(s, chance(0.8) ? 1u : static_cast<unsigned>(uniform(2, 5)));
+    } else if (kind < 48) {
+      note("press on OK, release beside it");
+      s.move_pointer(box, ok_x, ok_y);
+      s.button(1, true);
+      s.move_pointer(box, ok_x, chance(0.5) ? 5 : ok_y + 200);
+      s.button(1, false);
+    } else if (kind < 58) {
+      note("click on the box");
+      if (g) s.move_pointer(box, uniform(0, g->width - 1), uniform(0, g->height - 1));
+      click(s, static_cast<unsigned>(uniform(1, 5)));
+    } else if (kind < 70 && now.screen) {
+      note("click behind the box");
+      const auto [x, y] = point_on(s, *now.screen, now.caption);
+      s.move_pointer(*now.screen, x, y);
+      click(s, chance(0.7) ? 1u : static_cast<unsigned>(uniform(2, 5)));
+    } else if (kind < 78 && now.screen) {
+      note("keys behind the box");
+      const auto found = screens().find(now.caption);
+      s.focus(*now.screen);
+      if (found != screens().end() && !found->second.row.empty() && chance(0.5)) {
+        burst(s, *now.screen, found->second.row, uniform(20, 100));
+      } else {
+        const std::string& k = pick(kKeys);
+        s.key_event(k, true);
+        s.key_event(k, false);
+      }
+    } else if (kind < 85) {
+      note("close of the box");
+      s.close(box);
+    } else if (kind < 89 && now.screen) {
+      // The program may put the close off until the box is answered, or end at once.
+      note("close of the screen behind");
+      s.close(*now.screen);
+      m_close_sent = true;
+    } else {
+      note("pause");
+      std::this_thread::sleep_for(std::chrono::milliseconds(uniform(50, 800)));
+    }
+  }
+
   std::mt19937_64 m_random;
   std::vector<std::string> m_window_manager;
   Figures m_figures;
+  int m_actions = 0;              // the storm's number of actions
+  int m_game_actions = 0;         // random actions on the game screen for its errand
+  std::vector<Errand> m_errands;  // not yet done, the next first
+  Clock::time_point m_arrived;    // when the screen now showing came
+  std::string m_last_box_action = "none";
   bool m_close_sent = false;  // the screen's window was asked to close in this life
 };
 
@@ -363,11 +617,25 @@ int actions() {
 }
 
 void report(const char* where, std::uint64_t seed, const Figures& f) {
+  auto counts = [](const std::map<std::string, int>& m) {
+    for (const auto& [what, count] : m) std::printf(" \"%s\" x%d", what.c_str(), count);
+  };
   std::printf("storm %s: seed %llu, %d actions, %d lives, %d messages, exit statuses", where,
               static_cast<unsigned long long>(seed), f.actions, f.lives, f.messages);
   for (const auto& [status, count] : f.statuses) std::printf(" %d x%d", status, count);
-  std::printf("; %d closes overtaken by a move; screens visited", f.overtaken);
-  for (const auto& [caption, count] : f.visits) std::printf(" \"%s\" x%d", caption.c_str(), count);
+  std::printf("; %d closes overtaken by a move\n  screens visited", f.overtaken);
+  counts(f.visits);
+  std::printf("\n  actions on");
+  counts(f.actions_on);
+  std::printf("\n  actions at open message boxes");
+  counts(f.box_actions);
+  std::printf("\n  boxes gone after");
+  counts(f.box_gone);
+  std::printf("\n  errands done:");
+  for (const auto& e : f.errands_done) std::printf(" \"%s\"", e.c_str());
+  if (f.time_limit_seconds > 0) {
+    std::printf(" (the time limit's message after %d s)", f.time_limit_seconds);
+  }
   std::printf("\n");
   std::fflush(stdout);
 }
