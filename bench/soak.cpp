@@ -41,7 +41,6 @@ using keystorm::e2e::screens;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kMessage = "KEYSTORM";  // the message box's caption
-constexpr int kTwipsPerPixel = 15;
 constexpr long kTargetGrowthKiB = 64;
 constexpr int kSettleTrips = 10;
 
