@@ -13,10 +13,11 @@
 // entries, a burst of a drill's row to leave or finish it, a close to leave the game, which
 // nothing else leaves); while the bottom row waits for its time limit, actions there are calm
 // (pauses, clicks, single keys) so that the score stays low. Every message box gets its own
-// actions: keys, Return, space, Escape and keypad Enter on it, clicks on its OK button and
-// beside it, a press on OK released elsewhere, clicks and keys on the screen behind it, closes
-// of the box and of the screen behind it. The storm goes on past its number of actions until
-// every errand is done, and fails if they are not done by four times that number.
+// actions: a few that leave it open (keys, clicks beside OK and with other buttons on it, a press
+// on OK released elsewhere, clicks and keys on the screen behind it), then an ending: Return,
+// space and Escape for the first three boxes, then keypad Enter, a click on OK, a close of the
+// box and a close of the screen behind it in turn. The storm goes on past its number of actions
+// until every errand is done, and fails if they are not done by four times that number.
 //
 // After every action: never more than one screen window and one message box, and no window
 // other than the program's. Every life of the program ends with status 0 once its screen's
@@ -153,6 +154,17 @@ class Storm {
     m_errands = {Errand::TopRow, Errand::HomeRow, Errand::BottomRow, Errand::TimeLimit,
                  Errand::Game};
     std::shuffle(m_errands.begin(), m_errands.end(), m_random);
+    // Every storm sees at least four boxes (the drills' messages): the first three end by the
+    // keys that answer a box, the rest in turn by the other ways.
+    m_endings = {"answer Return", "answer space", "answer Escape"};
+    std::shuffle(m_endings.begin(), m_endings.end(), m_random);
+    std::vector<std::string> others = {"answer KP_Enter", "click on OK", "close of the box",
+                                       "close of the screen behind"};
+    std::shuffle(others.begin(), others.end(), m_random);
+    m_endings.insert(m_endings.end(), others.begin(), others.end());
+    for (const std::string& k : kKeys) {
+      if (k != "Return" && k != "space" && k != "Escape") m_keeping_keys.push_back(k);
+    }
   }
 
   Figures run(int actions) {
@@ -254,6 +266,7 @@ class Storm {
       }
       if (now.message && !had_message) {
         ++m_figures.messages;
+        m_box_actions_left = uniform(1, 6);
         if (errand() && now.screen && now.caption == info_of(*errand()).screen->window.caption &&
             *errand() != Errand::Game) {
           if (*errand() == Errand::TimeLimit) {
@@ -519,72 +532,78 @@ class Storm {
     }
   }
 
-  // An action on an open message box, or behind it.
+  // An action on an open message box, or behind it: a few that leave it open, then the box's
+  // planned ending (see m_endings).
   void at_box(Session& s, const Now& now) {
     const WindowId box = *now.message;
     const auto g = s.geometry(box);
     // OK is centred in a strip 48 pixels high along the box's bottom edge.
     const int ok_x = g ? g->width / 2 : 0, ok_y = g ? g->height - 24 : 0;
-    auto note = [&](const char* what) {
+    auto note = [&](const std::string& what) {
       m_last_box_action = what;
       ++m_figures.box_actions[what];
     };
+    auto press = [&](const std::string& k) {
+      s.key_event(k, true);
+      s.key_event(k, false);
+    };
+    if (m_box_actions_left == 0) {
+      const std::string& ending = m_endings[m_next_ending++ % m_endings.size()];
+      note(ending);
+      if (ending.starts_with("answer ")) {
+        s.focus(box);
+        press(ending.substr(7));
+      } else if (ending == "click on OK") {
+        s.move_pointer(box, ok_x, ok_y);
+        click(s, 1);
+      } else if (ending == "close of the box" || !now.screen) {
+        s.close(box);
+      } else {
+        // The program may put the close off until the box is answered, or end at once.
+        s.close(*now.screen);
+        m_close_sent = true;
+      }
+      return;
+    }
+    --m_box_actions_left;
     const int kind = uniform(0, 99);
-    if (kind < 25) {
+    if (kind < 30) {
       note("key on the box");
       s.focus(box);
       const bool chord = chance(0.2);
       const std::string& modifier = pick(kModifiers);
-      const std::string& k = pick(kKeys);
+      const std::string& k = pick(m_keeping_keys);
       if (chord) s.key_event(modifier, true);
-      s.key_event(k, true);
-      s.key_event(k, false);
+      press(k);
       if (chord) s.key_event(modifier, false);
-    } else if (kind < 35) {
-      static const std::vector<std::string> answers = {"Return", "space", "Escape", "KP_Enter"};
-      const std::string& k = pick(answers);
-      note(("answer " + k).c_str());
-      s.focus(box);
-      s.key_event(k, true);
-      s.key_event(k, false);
-    } else if (kind < 43) {
-      note("click on OK");
-      s.move_pointer(box, ok_x, ok_y);
-      click(s, chance(0.8) ? 1u : static_cast<unsigned>(uniform(2, 5)));
-    } else if (kind < 48) {
+    } else if (kind < 40) {
       note("press on OK, release beside it");
       s.move_pointer(box, ok_x, ok_y);
       s.button(1, true);
       s.move_pointer(box, ok_x, chance(0.5) ? 5 : ok_y + 200);
       s.button(1, false);
-    } else if (kind < 58) {
-      note("click on the box");
-      if (g) s.move_pointer(box, uniform(0, g->width - 1), uniform(0, g->height - 1));
+    } else if (kind < 55) {
+      note("click on the box, above OK");
+      if (g) s.move_pointer(box, uniform(0, g->width - 1), uniform(0, std::max(0, g->height - 49)));
       click(s, static_cast<unsigned>(uniform(1, 5)));
-    } else if (kind < 70 && now.screen) {
+    } else if (kind < 60) {
+      note("click on OK, other buttons");
+      s.move_pointer(box, ok_x, ok_y);
+      click(s, static_cast<unsigned>(uniform(2, 5)));
+    } else if (kind < 75 && now.screen) {
       note("click behind the box");
       const auto [x, y] = point_on(s, *now.screen, now.caption);
       s.move_pointer(*now.screen, x, y);
       click(s, chance(0.7) ? 1u : static_cast<unsigned>(uniform(2, 5)));
-    } else if (kind < 78 && now.screen) {
+    } else if (kind < 88 && now.screen) {
       note("keys behind the box");
       const auto found = screens().find(now.caption);
-      s.focus(*now.screen);
       if (found != screens().end() && !found->second.row.empty() && chance(0.5)) {
         burst(s, *now.screen, found->second.row, uniform(20, 100));
       } else {
-        const std::string& k = pick(kKeys);
-        s.key_event(k, true);
-        s.key_event(k, false);
+        s.focus(*now.screen);
+        press(pick(m_keeping_keys));
       }
-    } else if (kind < 85) {
-      note("close of the box");
-      s.close(box);
-    } else if (kind < 89 && now.screen) {
-      // The program may put the close off until the box is answered, or end at once.
-      note("close of the screen behind");
-      s.close(*now.screen);
-      m_close_sent = true;
     } else {
       note("pause");
       std::this_thread::sleep_for(std::chrono::milliseconds(uniform(50, 800)));
@@ -599,7 +618,13 @@ class Storm {
   std::vector<Errand> m_errands;  // not yet done, the next first
   Clock::time_point m_arrived;    // when the screen now showing came
   std::string m_last_box_action = "none";
-  bool m_close_sent = false;  // the screen's window was asked to close in this life
+  // How a box is to end, one after another (Return, space and Escape first), and the actions
+  // that leave it open, still to come before the current box's ending.
+  std::vector<std::string> m_endings;
+  std::size_t m_next_ending = 0;
+  int m_box_actions_left = 0;
+  std::vector<std::string> m_keeping_keys;  // keys that leave a box open
+  bool m_close_sent = false;                // the screen's window was asked to close in this life
 };
 
 std::uint64_t seed() {
