@@ -1,26 +1,29 @@
 // The Windows build, keystorm.exe, under wine on its own Xvfb, driven like the Linux build: the
 // title with its caption and client size, PRACTICE opens the menu, closing ends with status 0;
-// and the title and the menu look pixel for pixel as the Linux build draws them.
+// the title and the menu look pixel for pixel as the Linux build draws them; a drill typed to its
+// end and the game played as on Linux (Plays.h); and a failure to start shown in a message box
+// with the words the Linux build prints, ending with status 1.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/Plays.h"
 
 namespace keystorm::e2e {
 namespace {
 
-constexpr std::string_view kTitle = "KEYSTORM ver1.0";
-constexpr std::string_view kMenu = "選択";
-constexpr TwipsRect kPractice{3000, 2160, 2415, 495};
 constexpr Rgb kGreenLine = rgb(0xC0FFC0);  // the title's Line2, y = 360 twips
 
 // Under wine a window can take a few seconds to show while wine's own processes start.
 constexpr Duration kWineTimeout = 60s;
 
-Session::Options windows_build() {
+Session::Options windows_build(Process::Env env = {}) {
   Session::Options options;
   options.binary = KEYSTORM_RUN_WINE;
   options.args = {KEYSTORM_WINDOWS_EXE};
-  options.env = {{"WINEPREFIX", KEYSTORM_WINEPREFIX}};
+  options.env = std::move(env);
+  options.env.push_back({"WINEPREFIX", KEYSTORM_WINEPREFIX});
   return options;
 }
 
@@ -46,7 +49,7 @@ struct Shots {
 
 Shots title_and_menu(Session& s) {
   Shots shots;
-  const auto title = s.wait_window(kTitle, kWineTimeout);
+  const auto title = s.wait_window(kTitleCaption, kWineTimeout);
   if (!title || !s.wait_pixel(*title, 10, 24, kGreenLine, kWineTimeout)) return shots;
   shots.title_geometry = s.geometry(*title);
   // A shot with the whole title in the window: near its left turn it is cut at the left edge.
@@ -56,9 +59,9 @@ Shots title_and_menu(Session& s) {
         return shots.title && first_lit_column(*shots.title) > 0;
       },
       kWineTimeout);
-  s.click_middle(*title, kPractice);
-  const auto menu = s.wait_window(kMenu, kWineTimeout);
-  if (!menu || !s.wait_gone(kTitle, kWineTimeout)) return shots;
+  s.click_middle(*title, kPracticeButton);
+  const auto menu = s.wait_window(kMenuCaption, kWineTimeout);
+  if (!menu || !s.wait_gone(kTitleCaption, kWineTimeout)) return shots;
   // The menu has no line to wait for: its first frame shows within a moment of mapping.
   s.wait_until([&] { return false; }, 1s);
   shots.menu_geometry = s.geometry(*menu);
@@ -114,6 +117,61 @@ TEST(WindowsBuild, TitleAndMenuAsOnLinuxAndClosingEndsWithStatusZero) {
   }
   EXPECT_EQ(title_differ, 0) << "title: pixels that differ (see wine-title.png, linux-title.png)";
   EXPECT_EQ(menu_differ, 0) << "menu: pixels that differ (see wine-menu.png, linux-menu.png)";
+}
+
+// One run of keystorm.exe, as a player goes on from the title: a drill to its end and back to
+// the title, then the game, where lane 1 moves and a Q scores; closing the game ends the program.
+TEST(WindowsBuild, DrillToItsEndThenTheGameWhereATypedKeyScores) {
+  Session s(windows_build());
+  const auto title = s.wait_window(kTitleCaption, kWineTimeout);
+  ASSERT_TRUE(title) << "the title never showed under wine";
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kGreenLine, kWineTimeout));
+  ASSERT_NO_FATAL_FAILURE(drill_to_the_end(s, *title, kWineTimeout));
+
+  const auto title_again = s.find_window(kTitleCaption);
+  ASSERT_TRUE(title_again);
+  std::optional<WindowId> game;
+  ASSERT_NO_FATAL_FAILURE(game_lane_moves_and_a_key_scores(s, *title_again, game, kWineTimeout));
+  s.close(*game);
+  EXPECT_EQ(s.wait_exit(kWineTimeout), 0);
+}
+
+// SDL reads SDL_VIDEODRIVER from the environment, under wine as anywhere: a driver that does not
+// exist stops the start. The Linux build prints one line to standard error; the Windows build
+// shows its words in a message box, which the player dismisses, and ends with status 1.
+TEST(WindowsBuild, AFailureToStartShowsTheLinuxLineInAMessageBoxThenEndsWithStatusOne) {
+  const Process::Env no_driver = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+  std::string linux_line;
+  {
+    Session::Options options;
+    options.env = no_driver;
+    Session s(options);
+    ASSERT_EQ(s.wait_exit(), 1);
+    linux_line = s.game_stderr();
+  }
+  const std::string prefix = "keystorm: ";
+  ASSERT_EQ(linux_line.rfind(prefix, 0), 0u) << linux_line;
+  ASSERT_EQ(linux_line.back(), '\n') << linux_line;
+  const std::string words = linux_line.substr(prefix.size(), linux_line.size() - prefix.size() - 1);
+  ASSERT_NE(words.find("no-such-driver"), std::string::npos) << words;
+
+  Session s(windows_build(no_driver));
+  const auto box = s.wait_window(kMessageCaption, kWineTimeout);
+  ASSERT_TRUE(box) << "no message box showed; windows " << ::testing::PrintToString(s.captions());
+  EXPECT_EQ(s.captions(), std::vector<std::string>{std::string(kMessageCaption)});
+  // The box's own text, read by a Windows program on the same wine server, which is running
+  // once the box shows (run-wine ends any other as it starts).
+  Process reader({KEYSTORM_WINE, KEYSTORM_MESSAGE_BOX_TEXT, std::string(kMessageCaption)},
+                 {{"WINEPREFIX", KEYSTORM_WINEPREFIX},
+                  {"DISPLAY", s.display_name()},
+                  {"WINEDEBUG", "-all"},
+                  {"WINEDLLOVERRIDES", "mscoree,mshtml="}});
+  EXPECT_EQ(reader.wait_exit(kWineTimeout), 0) << reader.stderr_text();
+  EXPECT_NE(reader.stderr_text().find("text: " + words + "\n"), std::string::npos)
+      << "the box says: " << reader.stderr_text() << "\nLinux says: " << words;
+
+  s.key(*box, "Return");
+  EXPECT_EQ(s.wait_exit(kWineTimeout), 1);
 }
 
 }  // namespace
