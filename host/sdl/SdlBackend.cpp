@@ -19,6 +19,12 @@ namespace {
 
 // About one display refresh: presents closer together than this would not be seen.
 constexpr Time kFrame = std::chrono::microseconds(16'000);
+// A key or a click: what a player waits to see answered.
+bool is_player_input(const InputEvent& e) {
+  using Kind = InputEvent::Kind;
+  return e.kind == Kind::KeyDown || e.kind == Kind::MousePress || e.kind == Kind::MouseRelease;
+}
+
 // The middle of the device pixel, in twips.
 double to_twips(int px, int scale) {
   return (px + 0.5) * kTwipsPerPixel / scale;
@@ -207,7 +213,9 @@ void SdlBackend::present(Screen& screen) {
     screen.damage().clear();
     return;
   }
-  if (w->shown && w->last_present) {
+  // A player's key or click shows at once: its answer waits for no frame slot. Only the damage
+  // of timer ticks alone (lanes moving every 10 ms) is held to the frame rate.
+  if (w->shown && w->last_present && !m_input_since_wait) {
     const Time due = *w->last_present + kFrame;
     if (now() < due) {
       // Keep the damage; wait() wakes in time to draw it.
@@ -313,10 +321,15 @@ void SdlBackend::sleep_until_input(std::optional<Time> deadline) {
 void SdlBackend::wait(std::optional<Time> deadline, std::vector<InputEvent>& out) {
   if (m_deferred) deadline = deadline ? std::min(*deadline, *m_deferred) : *m_deferred;
   m_deferred.reset();
+  m_input_since_wait = false;
   const std::size_t before = out.size();
   while (true) {
     drain(out);
-    if (out.size() != before) return;
+    if (out.size() != before) {
+      m_input_since_wait = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
+                                       [](const InputEvent& e) { return is_player_input(e); });
+      return;
+    }
     if (m_failed) {
       close_all(out);
       return;

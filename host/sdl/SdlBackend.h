@@ -6,9 +6,10 @@
 // the frame, not the client area, where it was asked. Windows have a fixed size.
 //
 // Each Canvas draws into its window's own surface (SDL's software renderer: no GPU, no GL), and
-// only the damaged rectangles go to the display, no more often than about 60 times a second;
-// timer ticks stay on time meanwhile. wait() sleeps until input comes or the next deadline
-// passes, the platform's own way (Waiter.h): no busy loop, no polling at a fixed rate.
+// only the damaged rectangles go to the display. The damage of timer ticks goes no more often
+// than about 60 times a second (timer ticks stay on time meanwhile); the answer to a key or a
+// click goes at once. wait() sleeps until input comes or the next deadline passes, the
+// platform's own way (Waiter.h): no busy loop, no polling at a fixed rate.
 //
 // Every screen is drawn at the desktop's whole-number scale (DesktopScale.h), read once, through
 // the first window: its size, its place on the desktop, its lines, texts and pictures; clicks
@@ -87,7 +88,8 @@ class SdlBackend final : public Backend {
   SdlPtr<SDL_Surface> m_icon;
   std::vector<std::unique_ptr<Window>> m_windows;  // oldest first
   std::optional<Time> m_deferred;                  // a present held back to keep to the frame rate
-  std::unique_ptr<Waiter> m_waiter;                // sleeps until input or a deadline
+  bool m_input_since_wait = false;   // the last wait() brought a key or a click: present at once
+  std::unique_ptr<Waiter> m_waiter;  // sleeps until input or a deadline
   int m_scale = 0;  // the desktop's scale (DesktopScale.h), once the first window is open
   bool m_failed = false;
 };
