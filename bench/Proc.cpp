@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace keystorm::bench {
 namespace {
@@ -85,6 +87,64 @@ Rates rates_between(const ProcSample& a, const ProcSample& b) {
   if (seconds <= 0) return {};
   return Rates{100.0 * (b.cpu_seconds - a.cpu_seconds) / seconds,
                static_cast<double>(b.switches - a.switches) / seconds};
+}
+
+namespace {
+
+std::string command_name(pid_t pid) {
+  std::ifstream in(proc_dir(pid) / "comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+}  // namespace
+
+std::vector<pid_t> wine_processes(const std::string& wineprefix) {
+  const std::string assignment = "WINEPREFIX=" + wineprefix;
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    const std::string command = command_name(pid);
+    const bool windows_program =
+        command.size() > 4 && command.compare(command.size() - 4, 4, ".exe") == 0;
+    if (!windows_program && command.rfind("wine", 0) != 0) continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    std::string item;
+    while (std::getline(in, item, '\0')) {
+      if (item == assignment) {
+        found.push_back(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::optional<pid_t> process_named(const std::vector<pid_t>& among, const std::string& name) {
+  // The kernel keeps the first 15 characters of a process's name.
+  for (pid_t pid : among) {
+    if (command_name(pid) == name.substr(0, 15)) return pid;
+  }
+  return std::nullopt;
+}
+
+double cpu_percent_of_all(const std::vector<pid_t>& pids, std::chrono::seconds over) {
+  std::vector<std::optional<ProcSample>> before;
+  for (pid_t pid : pids) before.push_back(sample(pid));
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(over);
+  double cpu_seconds = 0;
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    const auto after = sample(pids[i]);
+    if (before[i] && after) cpu_seconds += after->cpu_seconds - before[i]->cpu_seconds;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return seconds > 0 ? 100.0 * cpu_seconds / seconds : 0;
 }
 
 }  // namespace keystorm::bench

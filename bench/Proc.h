@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace keystorm::bench {
 
@@ -25,5 +27,15 @@ struct Rates {
   double wakeups_per_s = 0;
 };
 Rates rates_between(const ProcSample& a, const ProcSample& b);
+
+// A Windows program under wine runs beside wine's own processes (its server, services,
+// explorer), started apart from it: all have the wine prefix in their environment, and each a
+// name of a Windows program or of wine's. The programs that only started them are left out.
+std::vector<pid_t> wine_processes(const std::string& wineprefix);
+// The process among these that runs the program ("keystorm.exe").
+std::optional<pid_t> process_named(const std::vector<pid_t>& among, const std::string& name);
+// The share of one core that the processes took together between two looks at them; a process
+// that started or ended in between counts for nothing.
+double cpu_percent_of_all(const std::vector<pid_t>& pids, std::chrono::seconds over);
 
 }  // namespace keystorm::bench

@@ -3,6 +3,8 @@
 //
 //   bench_measure --keystorm PATH --baseline PATH [--game PATH] [--runs N] [--seconds S]
 //                 [--startups K] [--only title|game]
+//                 [--run-wine SCRIPT --wineprefix DIR [--windows-keystorm EXE] [--windows-game
+//                 EXE]]
 //
 // Every program runs N times (3 unless told), the programs taking turns so that a busy spell of
 // the machine falls on all of them alike. Figures, read from /proc over S seconds (20 unless
@@ -18,6 +20,13 @@
 // to the next and cost little, so K more of them (11 unless told) come before the long runs, and
 // the start-up median is taken over all. A figure off its target is marked, never a failure:
 // timings depend on the machine.
+//
+// Given the Windows build (bench/run --windows), its keystorm.exe and bench_game.exe at level 1
+// run under wine the same way, started by SCRIPT (tests/e2e/wine/run-wine) in the wine prefix
+// DIR, and a third table puts them beside the Linux build's rows. Wine places a window by its
+// frame, so the first frame is looked for in the window, found by name every 5 ms: a start-up
+// of seconds. The figures are the program's own process; wine's server and services run apart
+// from it, and their CPU is added in a column of its own.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +50,13 @@ struct Subject {
   std::string caption;
   bool times_startup = false;   // probes the first frame for the title's green line
   bool says_measuring = false;  // bench_game: figures count from its "measuring" line
+  std::string wineprefix;       // a Windows program, run by argv's script under wine
 };
 
 struct Figures {
   double startup_ms = 0, cpu_percent = 0, wakeups_per_s = 0, peak_mib = 0;
   double slowest_ticks_per_s = 0, p99_lateness_ms = 0;  // bench_game only
+  double wine_cpu_percent = 0;  // under wine: the program and all of wine's processes
 };
 
 constexpr e2e::Rgb kGreenLine = e2e::rgb(0xC0FFC0);
@@ -79,6 +90,12 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
   options.binary = subject.argv.front();
   options.args.assign(subject.argv.begin() + 1, subject.argv.end());
   options.poll = 1ms;
+  const bool wine = !subject.wineprefix.empty();
+  if (wine) {
+    options.env = {{"WINEPREFIX", subject.wineprefix}};
+    // Wine starts in seconds: the window is looked for by name, which costs the X server more.
+    options.poll = 5ms;
+  }
   e2e::Session s(options);
   auto complain = [&](const char* what) {
     std::fprintf(stderr, "%s: %s; its stderr:\n%s\n", subject.name.c_str(), what,
@@ -87,7 +104,16 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
   };
 
   Figures f;
-  if (subject.times_startup) {
+  if (subject.times_startup && wine) {
+    // Wine places the window by its own frame: the first frame is looked for in the window.
+    const auto window = s.wait_window(subject.caption, kSettleTimeout);
+    if (!window || !s.wait_pixel(*window, 10, 24, kGreenLine, kSettleTimeout)) {
+      return complain("no first frame");
+    }
+    f.startup_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                             s.game().started())
+                       .count();
+  } else if (subject.times_startup) {
     const e2e::Geometry screen = s.screen();
     const int x = (screen.width - kTitleWidth) / 2 + 10;
     const int y = (screen.height - kTitleHeight) / 2 + 24;
@@ -98,22 +124,41 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
                                                              s.game().started())
                        .count();
   }
-  const auto window = s.wait_window(subject.caption);
+  const auto window = s.wait_window(subject.caption, wine ? kSettleTimeout : e2e::kTimeout);
   if (!window) return complain("no window");
   if (seconds == 0) {
     s.close(*window);
-    if (s.wait_exit() != 0) return complain("did not end cleanly");
+    if (s.wait_exit(wine ? kSettleTimeout : e2e::kTimeout) != 0) {
+      return complain("did not end cleanly");
+    }
     return f;
   }
+  // A Windows program ends its lines with "\r\n".
   if (subject.says_measuring &&
-      !s.wait_until([&] { return s.game_stderr().find("measuring\n") != std::string::npos; },
-                    kSettleTimeout)) {
+      !s.wait_until(
+          [&] {
+            return s.game_stderr().find("measuring\r\n") != std::string::npos ||
+                   s.game_stderr().find("measuring\n") != std::string::npos;
+          },
+          kSettleTimeout)) {
     return complain("never settled");
   }
 
-  const pid_t pid = s.game().pid();
+  pid_t pid = s.game().pid();
+  std::vector<pid_t> wine_processes;
+  if (wine) {
+    wine_processes = bench::wine_processes(subject.wineprefix);
+    const std::string exe = subject.argv[1].substr(subject.argv[1].rfind('/') + 1);
+    const auto program = bench::process_named(wine_processes, exe);
+    if (!program) return complain("no process runs the program");
+    pid = *program;
+  }
   const auto before = bench::sample(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  if (wine) {
+    f.wine_cpu_percent = bench::cpu_percent_of_all(wine_processes, std::chrono::seconds(seconds));
+  } else {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  }
   const auto after = bench::sample(pid);
   const auto peak = bench::peak_kib(pid);
   if (!before || !after || !peak) return complain("ended early");
@@ -123,7 +168,9 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
   f.peak_mib = static_cast<double>(*peak) / 1024;
 
   s.close(*window);
-  if (s.wait_exit() != 0) return complain("did not end cleanly");
+  if (s.wait_exit(wine ? kSettleTimeout : e2e::kTimeout) != 0) {
+    return complain("did not end cleanly");
+  }
   if (subject.says_measuring) read_tick_report(s.game_stderr(), f);
   return f;
 }
@@ -142,7 +189,8 @@ Figures median_of(const std::vector<Figures>& runs) {
   };
   return Figures{pick(&Figures::startup_ms),          pick(&Figures::cpu_percent),
                  pick(&Figures::wakeups_per_s),       pick(&Figures::peak_mib),
-                 pick(&Figures::slowest_ticks_per_s), pick(&Figures::p99_lateness_ms)};
+                 pick(&Figures::slowest_ticks_per_s), pick(&Figures::p99_lateness_ms),
+                 pick(&Figures::wine_cpu_percent)};
 }
 
 // "0.83 x (target <= 1.5 x)", marked when missed.
@@ -170,6 +218,7 @@ std::string below(double value, double target, const char* unit) {
 
 struct Args {
   std::string keystorm, baseline, game, only;
+  std::string run_wine, wineprefix, windows_keystorm, windows_game;  // the Windows build
   int runs = 3, seconds = 20, startups = 11;
 };
 
@@ -192,6 +241,14 @@ std::optional<Args> parse(int argc, char** argv) {
       a.startups = std::max(0, std::atoi(value));
     } else if (flag == "--only") {
       a.only = value;
+    } else if (flag == "--run-wine") {
+      a.run_wine = value;
+    } else if (flag == "--wineprefix") {
+      a.wineprefix = value;
+    } else if (flag == "--windows-keystorm") {
+      a.windows_keystorm = value;
+    } else if (flag == "--windows-game") {
+      a.windows_game = value;
     } else {
       return std::nullopt;
     }
@@ -199,6 +256,8 @@ std::optional<Args> parse(int argc, char** argv) {
   if (argc % 2 == 0 || a.keystorm.empty() || a.baseline.empty()) return std::nullopt;
   if (!a.only.empty() && a.only != "title" && a.only != "game") return std::nullopt;
   if (a.only == "game" && a.game.empty()) return std::nullopt;
+  const bool windows = !a.windows_keystorm.empty() || !a.windows_game.empty();
+  if (windows && (a.run_wine.empty() || a.wineprefix.empty())) return std::nullopt;
   return a;
 }
 
@@ -209,25 +268,58 @@ int main(int argc, char** argv) {
   if (!args) {
     std::fprintf(stderr,
                  "usage: bench_measure --keystorm PATH --baseline PATH [--game PATH] [--runs N] "
-                 "[--seconds S] [--startups K] [--only title|game]\n");
+                 "[--seconds S] [--startups K] [--only title|game]\n"
+                 "       [--run-wine SCRIPT --wineprefix DIR [--windows-keystorm EXE] "
+                 "[--windows-game EXE]]\n");
     return 2;
   }
   const bool title = args->only != "game";
   const bool game = args->only != "title" && !args->game.empty();
 
-  enum { kIdle, kBusy, kTitle, kLevel1, kTetsujin };
+  // The Windows build under wine, when given: its title and its game screen at level 1.
+  const bool wine_title = title && !args->windows_keystorm.empty();
+  const bool wine_game = args->only != "title" && !args->windows_game.empty();
+
+  enum { kIdle, kBusy, kTitle, kLevel1, kTetsujin, kWineTitle, kWineLevel1 };
   std::vector<Subject> subjects = {
       {"baseline idle", {args->baseline, "idle"}, "baseline idle", true},
       {"baseline busy", {args->baseline, "busy"}, "baseline busy", true},
       {"keystorm, title screen", {args->keystorm}, "KEYSTORM ver1.0", true},
       {"game screen, level 1", {args->game, "level1"}, "GAME SCREEN", false, true},
       {"game screen, 鉄人", {args->game, "tetsujin"}, "GAME SCREEN", false, true},
+      {"keystorm.exe, title screen",
+       {args->run_wine, args->windows_keystorm},
+       "KEYSTORM ver1.0",
+       true,
+       false,
+       args->wineprefix},
+      {"bench_game.exe, level 1",
+       {args->run_wine, args->windows_game, "level1"},
+       "GAME SCREEN",
+       false,
+       true,
+       args->wineprefix},
   };
-  auto wanted = [&](int i) { return i < kTitle || (i == kTitle ? title : game); };
+  auto wanted = [&](int i) {
+    switch (i) {
+      case kTitle:
+        return title;
+      case kLevel1:
+      case kTetsujin:
+        return game;
+      case kWineTitle:
+        return wine_title;
+      case kWineLevel1:
+        return wine_game;
+      default:
+        return true;
+    }
+  };
 
   std::vector<std::vector<double>> startups(subjects.size());
   for (int k = 1; title && k <= args->startups; ++k) {
-    for (int i : {kIdle, kBusy, kTitle}) {
+    for (int i : {kIdle, kBusy, kTitle, kWineTitle}) {
+      if (!wanted(i)) continue;
       try {
         if (auto f = measure(subjects[i], 0)) startups[i].push_back(f->startup_ms);
       } catch (const std::exception& e) {
@@ -235,7 +327,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (int i : {kIdle, kBusy, kTitle}) {
+  for (int i : {kIdle, kBusy, kTitle, kWineTitle}) {
     if (startups[i].empty()) continue;
     std::fprintf(stderr, "start-ups of %s (ms):", subjects[i].name.c_str());
     for (double ms : startups[i]) std::fprintf(stderr, " %.1f", ms);
@@ -255,6 +347,10 @@ int main(int argc, char** argv) {
                        "slowest timer %.1f ticks/s, p99 lateness %.2f ms\n",
                        f->startup_ms, f->cpu_percent, f->wakeups_per_s, f->peak_mib,
                        f->slowest_ticks_per_s, f->p99_lateness_ms);
+          if (!subjects[i].wineprefix.empty()) {
+            std::fprintf(stderr, "  CPU with all of wine's processes %.2f %%\n",
+                         f->wine_cpu_percent);
+          }
         }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -314,6 +410,33 @@ int main(int argc, char** argv) {
     std::printf("| 鉄人 / busy baseline (memory: / idle) | %s | | %s | | |\n",
                 ratio(m[kTetsujin].cpu_percent, m[kBusy].cpu_percent, 1.0).c_str(),
                 ratio(m[kTetsujin].peak_mib, m[kIdle].peak_mib, 2.5).c_str());
+  }
+  if (wine_title || wine_game) {
+    // The Linux build's rows of this run beside the Windows build's, with the same targets.
+    std::printf(
+        "\nThe Windows build under wine beside the Linux build's rows above (start-up: from "
+        "starting wine, with a fresh wine server, to the first frame; CPU and wake-ups: the "
+        "program's process, whose every call to the wine server is a switch; then CPU with all of "
+        "wine's processes):\n\n"
+        "| Program | Start-up to first frame | CPU (one core) | CPU with wine's processes | "
+        "Wake-ups/s | Peak memory | Ticks/s, slowest 10 ms timer | p99 tick lateness |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    auto row = [&](int i, bool startup, bool ticks) {
+      char startup_text[32] = "", wine_text[32] = "";
+      if (startup) std::snprintf(startup_text, sizeof startup_text, "%.1f ms", m[i].startup_ms);
+      if (i >= kWineTitle) {
+        std::snprintf(wine_text, sizeof wine_text, "%.2f %%", m[i].wine_cpu_percent);
+      }
+      std::printf("| %s | %s | %.2f %% | %s | %.0f | %.1f MiB | %s | %s |\n",
+                  subjects[i].name.c_str(), startup_text, m[i].cpu_percent, wine_text,
+                  m[i].wakeups_per_s, m[i].peak_mib,
+                  ticks ? at_least(m[i].slowest_ticks_per_s, 99, "").c_str() : "",
+                  ticks ? below(m[i].p99_lateness_ms, 2, " ms").c_str() : "");
+    };
+    if (wine_title) row(kWineTitle, true, false);
+    if (title) row(kTitle, true, false);
+    if (wine_game) row(kWineLevel1, false, true);
+    if (game) row(kLevel1, false, true);
   }
   return 0;
 }
