@@ -36,6 +36,11 @@ if(NOT WIN32)
     add_compile_options(
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endif()
+  # GCC records its flags in the debug information; Clang only when asked. The hardening test
+  # reads them there (stack clash probes leave no other mark).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    keystorm_try_compile_flag(-grecord-command-line KEYSTORM_HAVE_RECORD_COMMAND_LINE)
+  endif()
   keystorm_try_link_flag(LINKER:-z,relro KEYSTORM_HAVE_RELRO)
   keystorm_try_link_flag(LINKER:-z,now KEYSTORM_HAVE_BIND_NOW)
 endif()

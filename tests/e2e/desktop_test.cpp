@@ -143,7 +143,9 @@ const Screen kScreens[] = {
 class Frames : public ::testing::TestWithParam<std::tuple<WindowManager, Screen>> {};
 
 TEST_P(Frames, FixedFrameAndClientAreaAtItsPlace) {
-  const auto& [wm, screen] = GetParam();
+  // Named, not a structured binding: the lambda below uses `screen`, which Clang 14 cannot capture.
+  const WindowManager wm = std::get<0>(GetParam());
+  const Screen& screen = std::get<1>(GetParam());
   Session s(under(wm));
   const auto window = walk(s, screen.steps);
   ASSERT_TRUE(window) << "windows " << ::testing::PrintToString(s.captions()) << ", stderr "
