@@ -1,5 +1,6 @@
 #include "tests/e2e/E2eHarness.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -616,6 +617,15 @@ void Session::key_event(std::string_view key, bool press) {
 
 void Session::focus(WindowId window) {
   XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+  XSync(m_display, False);
+}
+
+void Session::key_repeat(Duration delay, Duration interval) {
+  XAutoRepeatOn(m_display);
+  if (!XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, static_cast<unsigned>(delay.count()),
+                            static_cast<unsigned>(interval.count()))) {
+    fail("the X server cannot set the key repeat rate");
+  }
   XSync(m_display, False);
 }
 

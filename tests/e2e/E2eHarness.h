@@ -213,6 +213,9 @@ class Session {
   void key_event(std::string_view key, bool press);
   // Gives the window the keyboard focus, as a window manager does on a click.
   void focus(WindowId window);
+  // A key held down repeats as a keyboard's does: the first repeat after `delay`, then one every
+  // `interval` (the X server's auto-repeat, switched on).
+  void key_repeat(Duration delay, Duration interval);
 
   // Any window of the program with this caption, showing or not (on another virtual desktop,
   // or not yet mapped).
