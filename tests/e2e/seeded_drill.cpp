@@ -20,6 +20,7 @@
 #include "app/Screens.h"
 #include "host/Host.h"
 #include "host/sdl/SdlBackend.h"
+#include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
 
 namespace keystorm {
@@ -71,8 +72,7 @@ class SeededBackend final : public Backend {
   static char shown_letter(Screen& drill) {
     const Picture* shown = drill.image("obj1").picture();
     for (char letter : kRow) {
-      const std::string holder = std::string(1, char(letter - 'A' + 'a')) + "type";
-      if (shown && drill.image(holder).picture() == shown) return letter;
+      if (shown && drill.image(holder_name(letter)).picture() == shown) return letter;
     }
     return 0;
   }
