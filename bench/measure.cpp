@@ -281,12 +281,13 @@ int main(int argc, char** argv) {
   const bool wine_game = args->only != "title" && !args->windows_game.empty();
 
   enum { kIdle, kBusy, kTitle, kLevel1, kTetsujin, kWineTitle, kWineLevel1 };
+  // Name, command, caption, times the start-up, says "measuring", wine prefix.
   std::vector<Subject> subjects = {
-      {"baseline idle", {args->baseline, "idle"}, "baseline idle", true},
-      {"baseline busy", {args->baseline, "busy"}, "baseline busy", true},
-      {"keystorm, title screen", {args->keystorm}, "KEYSTORM ver1.0", true},
-      {"game screen, level 1", {args->game, "level1"}, "GAME SCREEN", false, true},
-      {"game screen, 鉄人", {args->game, "tetsujin"}, "GAME SCREEN", false, true},
+      {"baseline idle", {args->baseline, "idle"}, "baseline idle", true, false, ""},
+      {"baseline busy", {args->baseline, "busy"}, "baseline busy", true, false, ""},
+      {"keystorm, title screen", {args->keystorm}, "KEYSTORM ver1.0", true, false, ""},
+      {"game screen, level 1", {args->game, "level1"}, "GAME SCREEN", false, true, ""},
+      {"game screen, 鉄人", {args->game, "tetsujin"}, "GAME SCREEN", false, true, ""},
       {"keystorm.exe, title screen",
        {args->run_wine, args->windows_keystorm},
        "KEYSTORM ver1.0",
