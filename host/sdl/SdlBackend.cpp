@@ -245,64 +245,83 @@ void SdlBackend::close_all(std::vector<InputEvent>& out) const {
 }
 
 void SdlBackend::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
-  using Kind = InputEvent::Kind;
   switch (event.type) {
-    case SDL_KEYDOWN: {
-      const int code = virtual_key_code(event.key.keysym.sym, event.key.keysym.scancode);
-      if (code == 0) return;
-      Window* w = find(event.key.windowID);
-      // With no focus window known, the key is the open screen's.
-      if (!w && event.key.windowID == 0 && !m_windows.empty()) w = m_windows.back().get();
-      if (w) out.push_back({.kind = Kind::KeyDown, .screen = w->screen->serial(), .key = code});
+    case SDL_KEYDOWN:
+      translate_key(event.key, out);
       return;
-    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (event.button.button != SDL_BUTTON_LEFT) return;
-      Window* w = find(event.button.windowID);
-      if (!w) return;
-      out.push_back(
-          {.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MousePress : Kind::MouseRelease,
-           .screen = w->screen->serial(),
-           .x = to_twips(event.button.x, std::max(m_scale, 1)),
-           .y = to_twips(event.button.y, std::max(m_scale, 1))});
+    case SDL_MOUSEBUTTONUP:
+      translate_button(event.button, out);
       return;
-    }
-    case SDL_WINDOWEVENT: {
-      Window* w = find(event.window.windowID);
-      if (!w) return;
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          out.push_back({.kind = Kind::Close, .screen = w->screen->serial()});
-          break;
-        case SDL_WINDOWEVENT_SHOWN:
-          // Mapped: the first frame goes on the display now, and the screen's time starts.
-          if (w->shown && !w->first_frame && w->canvas) {
-            w->first_frame = true;
-            const SDL_Point at = desktop_place(w->screen->window(), std::max(m_scale, 1));
-            window_shown(w->window.get(), at.x, at.y);
-            out.push_back({.kind = Kind::Shown, .screen = w->screen->serial()});
-          }
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          // The surface still holds the picture: put it on the display again.
-          if (w->shown) SDL_UpdateWindowSurface(w->window.get());
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // SDL has dropped the surface the canvas drew into.
-          if (attach_canvas(*w)) w->screen->damage().add_all();
-          break;
-        default:
-          break;
-      }
+    case SDL_WINDOWEVENT:
+      translate_window_event(event.window, out);
       return;
-    }
     case SDL_QUIT:  // a signal: close everything
       close_all(out);
       return;
     default:
       return;
   }
+}
+
+void SdlBackend::translate_key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out) {
+  const int code = virtual_key_code(key.keysym.sym, key.keysym.scancode);
+  if (code == 0) return;
+  Window* w = find(key.windowID);
+  // With no focus window known, the key is the open screen's.
+  if (!w && key.windowID == 0 && !m_windows.empty()) w = m_windows.back().get();
+  if (w)
+    out.push_back({.kind = InputEvent::Kind::KeyDown, .screen = w->screen->serial(), .key = code});
+}
+
+void SdlBackend::translate_button(const SDL_MouseButtonEvent& button,
+                                  std::vector<InputEvent>& out) {
+  if (button.button != SDL_BUTTON_LEFT) return;
+  Window* w = find(button.windowID);
+  if (!w) return;
+  using Kind = InputEvent::Kind;
+  out.push_back({.kind = button.type == SDL_MOUSEBUTTONDOWN ? Kind::MousePress : Kind::MouseRelease,
+                 .screen = w->screen->serial(),
+                 .x = to_twips(button.x, std::max(m_scale, 1)),
+                 .y = to_twips(button.y, std::max(m_scale, 1))});
+}
+
+void SdlBackend::translate_window_event(const SDL_WindowEvent& event,
+                                        std::vector<InputEvent>& out) {
+  Window* w = find(event.windowID);
+  if (!w) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      out.push_back({.kind = InputEvent::Kind::Close, .screen = w->screen->serial()});
+      return;
+    case SDL_WINDOWEVENT_SHOWN:
+      if (first_frame_shown(*w))
+        out.push_back({.kind = InputEvent::Kind::Shown, .screen = w->screen->serial()});
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+      redisplay(*w);
+      return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // SDL has dropped the surface the canvas drew into.
+      if (attach_canvas(*w)) w->screen->damage().add_all();
+      return;
+    default:
+      return;
+  }
+}
+
+bool SdlBackend::first_frame_shown(Window& w) {
+  // Mapped: the first frame goes on the display now, and the screen's time starts.
+  if (!w.shown || w.first_frame || !w.canvas) return false;
+  w.first_frame = true;
+  const SDL_Point at = desktop_place(w.screen->window(), std::max(m_scale, 1));
+  window_shown(w.window.get(), at.x, at.y);
+  return true;
+}
+
+void SdlBackend::redisplay(Window& w) {
+  // The surface still holds the picture: put it on the display again.
+  if (w.shown) SDL_UpdateWindowSurface(w.window.get());
 }
 
 void SdlBackend::drain(std::vector<InputEvent>& out) {
@@ -344,10 +363,7 @@ void SdlBackend::message_ok(std::string_view text) {
   for (const auto& w : m_windows) {
     if (w->canvas && !w->screen->damage().empty()) draw(*w);
   }
-  Window* owner = nullptr;
-  for (auto it = m_windows.rbegin(); it != m_windows.rend() && !owner; ++it) {
-    if ((*it)->shown) owner = it->get();
-  }
+  Window* owner = newest_shown();
   // Keys typed before the box appeared are not answers to it.
   SDL_PumpEvents();
   SDL_FlushEvent(SDL_KEYDOWN);
@@ -360,25 +376,7 @@ void SdlBackend::message_ok(std::string_view text) {
       fail("cannot open the message box: " + error);
       return;
     }
-    SDL_Event event;
-    bool dismissed = false;
-    while (!dismissed && !quit) {
-      while (!dismissed && !quit && SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
-          quit = true;
-        } else if (box.handle(event)) {
-          dismissed = true;
-        } else if (event.type == SDL_WINDOWEVENT) {
-          // Nothing reaches the screens meanwhile, but their windows stay drawn, and closing
-          // one ends the program as it would without the box.
-          Window* w = find(event.window.windowID);
-          if (w && w->shown && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            SDL_UpdateWindowSurface(w->window.get());
-          if (w && event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-        }
-      }
-      if (!dismissed && !quit) sleep_until_input(std::nullopt);
-    }
+    quit = run_message_box(box) == BoxEnd::Quit;
   }
   if (quit) {
     SDL_Event again{};
@@ -389,6 +387,37 @@ void SdlBackend::message_ok(std::string_view text) {
     SDL_RaiseWindow(owner->window.get());
     SDL_SetWindowInputFocus(owner->window.get());
   }
+}
+
+SdlBackend::Window* SdlBackend::newest_shown() {
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+    if ((*it)->shown) return it->get();
+  }
+  return nullptr;
+}
+
+SdlBackend::BoxEnd SdlBackend::run_message_box(MessageBox& box) {
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (const std::optional<BoxEnd> end = message_box_event(box, event)) return *end;
+    }
+    sleep_until_input(std::nullopt);
+  }
+}
+
+std::optional<SdlBackend::BoxEnd> SdlBackend::message_box_event(MessageBox& box,
+                                                                const SDL_Event& event) {
+  if (event.type == SDL_QUIT) return BoxEnd::Quit;
+  if (box.handle(event)) return BoxEnd::Dismissed;
+  if (event.type != SDL_WINDOWEVENT) return std::nullopt;
+  // Nothing reaches the screens meanwhile, but their windows stay drawn, and closing one ends
+  // the program as it would without the box.
+  Window* w = find(event.window.windowID);
+  if (!w) return std::nullopt;
+  if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redisplay(*w);
+  if (event.window.event == SDL_WINDOWEVENT_CLOSE) return BoxEnd::Quit;
+  return std::nullopt;
 }
 
 }  // namespace keystorm

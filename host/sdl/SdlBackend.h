@@ -39,6 +39,8 @@
 
 namespace keystorm {
 
+class MessageBox;
+
 class SdlBackend final : public Backend {
  public:
   // Starts SDL on a real display; nullptr and one line saying why when there is none, or when
@@ -75,6 +77,20 @@ class SdlBackend final : public Backend {
   void draw(Window& w);
   bool attach_canvas(Window& w);
   void translate(const SDL_Event& event, std::vector<InputEvent>& out);
+  void translate_key(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out);
+  void translate_button(const SDL_MouseButtonEvent& button, std::vector<InputEvent>& out);
+  void translate_window_event(const SDL_WindowEvent& event, std::vector<InputEvent>& out);
+  // On the window's first mapping with its first frame drawn: true once, and the window goes to
+  // its place.
+  bool first_frame_shown(Window& w);
+  // Puts the window's surface on the display again (it was uncovered), once it is shown.
+  void redisplay(Window& w);
+  // The message box's loop: it ends when the box is dismissed or the program is asked to end.
+  enum class BoxEnd { Dismissed, Quit };
+  BoxEnd run_message_box(MessageBox& box);
+  std::optional<BoxEnd> message_box_event(MessageBox& box, const SDL_Event& event);
+  // The newest window that shows (or is asked to), the message box's owner.
+  Window* newest_shown();
   void drain(std::vector<InputEvent>& out);
   void fail(const std::string& what);
   // Blocks until input may have come or the deadline passes (none: until input).
