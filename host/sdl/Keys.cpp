@@ -1,5 +1,7 @@
 #include "host/sdl/Keys.h"
 
+#include "host/KeyCodes.h"
+
 namespace keystorm {
 
 int virtual_key_code(SDL_Keycode key, SDL_Scancode scancode) {
@@ -12,19 +14,19 @@ int virtual_key_code(SDL_Keycode key, SDL_Scancode scancode) {
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return 13;
+      return kKeyReturn;
     case SDLK_ESCAPE:
-      return 27;
+      return kKeyEscape;
     case SDLK_SPACE:
-      return 32;
+      return kKeySpace;
     case SDLK_LEFT:
-      return 37;
+      return kKeyLeft;
     case SDLK_UP:
-      return 38;
+      return kKeyUp;
     case SDLK_RIGHT:
-      return 39;
+      return kKeyRight;
     case SDLK_DOWN:
-      return 40;
+      return kKeyDown;
     default:
       return 0;
   }
