@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/sdl/SdlPtr.h"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -116,6 +118,10 @@ void fix_frame(const X11Window& w, int width, int height) {
 }
 
 // The message box belongs to the screen that opened it: it is its transient, on its desktop.
+int ignore_x_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
 void follow_owner(const X11Window& w, const X11Window& owner) {
   XSetTransientForHint(w.display, w.window, owner.window);
   if (const auto desktop = cardinals(owner, "_NET_WM_DESKTOP", 1)) {
@@ -183,6 +189,30 @@ void window_shown(SDL_Window* window, [[maybe_unused]] int x, [[maybe_unused]] i
   SDL_UpdateWindowSurface(window);
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
+}
+
+// SDL 2.26 makes a colormap for every X window it creates and never frees it: each screen and
+// message shown left a colormap in the X server and its record in Xlib behind, a few hundred
+// bytes of the program's heap for every round through a drill. Freed here once the window is
+// gone. Should an SDL free it itself, the second free fails with BadColor, which is ignored.
+void destroy_window(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (const auto w = x11_window(window)) {
+    XWindowAttributes attributes;
+    const Colormap colormap =
+        XGetWindowAttributes(w->display, w->window, &attributes) ? attributes.colormap : None;
+    SDL_DestroyWindow(window);
+    if (colormap != None && colormap != DefaultColormap(w->display, DefaultScreen(w->display))) {
+      XSync(w->display, False);
+      const auto previous = XSetErrorHandler(ignore_x_error);
+      XFreeColormap(w->display, colormap);
+      XSync(w->display, False);
+      XSetErrorHandler(previous);
+    }
+    return;
+  }
+#endif
+  SDL_DestroyWindow(window);
 }
 
 }  // namespace keystorm
