@@ -240,6 +240,7 @@ struct TripFigures {
   Memory after_settle, end;
   long max_rss_after_settle = 0;
   std::optional<long> heap_after_settle, heap_end;  // heap in use, kB
+  std::optional<long> heap_half;                    // at the last tenth trip of the first half
   long max_heap_after_settle = 0;
 };
 
@@ -295,6 +296,7 @@ std::optional<TripFigures> trips(const std::string& binary, int count) {
         f.max_heap_after_settle = std::max(f.max_heap_after_settle, *heap);
       }
       if (trip == count) f.heap_end = heap;
+      if (trip <= count / 2) f.heap_half = heap;
       std::printf("  trip %d: ", trip);
       mib("resident", m->rss_kib);
       std::printf(" (anonymous %ld kB, file-backed %ld kB), peak %ld kB, heap in use ", m->anon_kib,
@@ -386,6 +388,11 @@ int main(int argc, char** argv) {
             count, kSettleTrips, *f->heap_after_settle, *f->heap_end, kSettleTrips, heap_growth,
             f->max_heap_after_settle - *f->heap_after_settle, kTargetGrowthKiB,
             heap_growth <= kTargetGrowthKiB ? "" : ", MISSED");
+        if (f->heap_half) {
+          // A step from a backlog shows in one half; a leak in both.
+          std::printf("  heap in use over the second half of the trips: %+ld kB\n",
+                      *f->heap_end - *f->heap_half);
+        }
       } else {
         std::printf("  heap in use not read: install gdb to see it\n");
       }
@@ -396,7 +403,8 @@ int main(int argc, char** argv) {
           "  Does it leak? The heap in use says so: resident memory grows also as pages are "
           "first touched and levels off.\n"
           "  The heap in use may step up now and then without a leak: when a burst of keys "
-          "outruns the program, the event queues (SDL's, Xlib's and the host's) keep the "
+          "outruns the program (a busy machine), the event queues (SDL's, Xlib's and the host's) "
+          "keep the "
           "entries of their longest backlog for reuse.\n",
           kSettleTrips, f->end.anon_kib - f->after_settle.anon_kib,
           f->end.file_kib - f->after_settle.file_kib);
