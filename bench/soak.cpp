@@ -404,8 +404,7 @@ int main(int argc, char** argv) {
           "first touched and levels off.\n"
           "  The heap in use may step up now and then without a leak: when a burst of keys "
           "outruns the program (a busy machine), the event queues (SDL's, Xlib's and the host's) "
-          "keep the "
-          "entries of their longest backlog for reuse.\n",
+          "keep the entries of their longest backlog for reuse.\n",
           kSettleTrips, f->end.anon_kib - f->after_settle.anon_kib,
           f->end.file_kib - f->after_settle.file_kib);
     } else {
