@@ -16,7 +16,6 @@
 namespace keystorm {
 
 class Screen;
-class Host;
 
 enum class ControlKind { Label, Image, Line, Timer };
 
@@ -114,7 +113,10 @@ class Line final : public Control {
 
 // A timer ticks one interval after it is switched on, then every interval on a steady rhythm.
 // Switching on a running timer, or writing the interval it already has, changes nothing; a new
-// interval restarts the count. The host keeps the deadline (Host.h).
+// interval restarts the count, and an interval written while off takes effect when switched on.
+// After a stall a late timer ticks once, not once for every interval missed, and takes up its
+// rhythm from then. The timer keeps its own deadline; the host passes in its clock and delivers
+// the ticks that fall due (Host.h).
 class Timer final : public Control {
  public:
   Timer(const TimerSpec& spec, int order)
@@ -124,11 +126,38 @@ class Timer final : public Control {
 
   bool enabled() const { return m_enabled; }
   int interval() const { return m_interval; }
+  // When the next tick falls due; meaningful while enabled.
   Time deadline() const { return m_deadline; }
+
+  void set_enabled(bool on, Time now) {
+    if (m_enabled == on) return;  // switching on a running timer keeps its rhythm
+    m_enabled = on;
+    if (on) count_from(now);
+  }
+  void set_interval(int ms, Time now) {
+    if (m_interval == ms) return;  // the same interval again keeps the count going
+    m_interval = ms;
+    if (m_enabled) count_from(now);
+  }
+  // Its window's first frame is on the display: an enabled timer counts from now.
+  void start(Time now) {
+    if (m_enabled) count_from(now);
+  }
+  // The tick that fell due at `due` is about to be delivered, `now`. False when the timer was
+  // switched off or restarted since (by an earlier tick delivered at the same time); otherwise
+  // the deadline moves on by one interval, or to one interval from now if that is past already.
+  bool take_tick(Time due, Time now) {
+    if (!m_enabled || m_deadline != due) return false;
+    m_deadline += period();
+    if (m_deadline <= now) m_deadline = now + period();  // one tick, no burst
+    return true;
+  }
 
  private:
   friend class Screen;
-  friend class Host;
+  Time period() const { return std::chrono::milliseconds(m_interval); }
+  void count_from(Time now) { m_deadline = now + period(); }
+
   int m_interval;
   bool m_enabled;
   Time m_deadline{0};

@@ -37,15 +37,11 @@ void Host::start(ScreenId first) {
   handle_one([&] { show_modal(first); });
 }
 
+// Handlers never nest: the backends know nothing of the host, and no host operation delivers an
+// event, so every handler starts and ends here.
 template <typename F>
 void Host::handle_one(F&& handler) {
-  ++m_depth;
   handler();
-  --m_depth;
-  if (m_depth == 0) settle();
-}
-
-void Host::settle() {
   m_unloaded.clear();
   if (m_screens.empty()) m_ended = true;
 }
@@ -78,15 +74,13 @@ void Host::show_modal(ScreenId id) {
 void Host::start_timers(Screen& screen) {
   if (screen.m_showing) return;
   screen.m_showing = true;
-  for (Timer* timer : screen.timers()) {
-    if (timer->m_enabled) timer->m_deadline = now() + std::chrono::milliseconds(timer->m_interval);
-  }
+  for (Timer* timer : screen.timers()) timer->start(now());
 }
 
 void Host::unload(Screen& screen) {
   if (!screen.m_loaded) return;
   screen.m_loaded = false;
-  for (Timer* timer : screen.timers()) timer->m_enabled = false;
+  for (Timer* timer : screen.timers()) timer->set_enabled(false, now());
   m_backend.close_window(screen);
   const auto it = std::find_if(m_screens.begin(), m_screens.end(),
                                [&](const auto& s) { return s.get() == &screen; });
@@ -94,20 +88,16 @@ void Host::unload(Screen& screen) {
   m_screens.erase(it);
 }
 
+void Host::replace_open_screen(ScreenId next) {
+  Screen* open = open_screen();
+  handle_one([&] {
+    if (open) unload(*open);
+    show_modal(next);
+  });
+}
+
 void Host::end_program() {
   while (!m_screens.empty()) unload(*m_screens.back());
-}
-
-void Host::timer_enabled(Timer& timer, bool on) {
-  if (timer.m_enabled == on) return;  // switching on a running timer keeps its rhythm
-  timer.m_enabled = on;
-  if (on) timer.m_deadline = now() + std::chrono::milliseconds(timer.m_interval);
-}
-
-void Host::timer_interval(Timer& timer, int ms) {
-  if (timer.m_interval == ms) return;  // the same interval again keeps the count going
-  timer.m_interval = ms;
-  if (timer.m_enabled) timer.m_deadline = now() + std::chrono::milliseconds(ms);
 }
 
 std::optional<Time> Host::next_deadline() const {
@@ -139,13 +129,8 @@ void Host::deliver_due_ticks() {
     Screen* screen = find_screen(d.serial);
     if (!screen) continue;  // unloaded by an earlier tick of this batch
     Timer& timer = *d.timer;
-    // Switched off, or restarted, by an earlier tick of this batch.
-    if (!timer.m_enabled || timer.m_deadline != d.deadline) continue;
-    // An earlier tick of the batch may have taken a while (a message box): count from the clock.
-    const Time late_now = this->now();
-    const Time interval = std::chrono::milliseconds(timer.m_interval);
-    timer.m_deadline += interval;
-    if (timer.m_deadline <= late_now) timer.m_deadline = late_now + interval;  // one tick, no burst
+    // An earlier tick of the batch may have taken a while (a message box): ask the clock again.
+    if (!timer.take_tick(d.deadline, this->now())) continue;
     handle_one([&] { screen->dispatch_tick(timer); });
     if (m_ended) return;
   }

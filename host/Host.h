@@ -38,7 +38,7 @@ class Host {
   // Shows the first screen and serves events until the program ends.
   void run(ScreenId first);
 
-  // The steps of the loop, for backends and tests that drive it themselves.
+  // The steps of the loop, for a caller that drives it itself (the headless harness).
   void start(ScreenId first);
   std::optional<Time> next_deadline() const;
   void deliver_due_ticks();
@@ -48,29 +48,31 @@ class Host {
 
   // The open screen (the one shown last), or nullptr once the program has ended.
   Screen* open_screen() const;
-  Screen* find_screen(std::uint64_t serial) const;
   std::size_t loaded_count() const { return m_screens.size(); }
-  Backend& backend() { return m_backend; }
+  // The screens' random numbers; a test may give it a source of its own.
   Random& random() { return m_random; }
   Time now() const { return m_backend.now(); }
 
-  // Host operations behind Screen's members.
+ private:
+  // The host operations behind Screen's members, for the screens only.
+  friend class Screen;
   void show_modal(ScreenId id);
   void unload(Screen& screen);
   void end_program();
   void message_ok(std::string_view text) { m_backend.message_ok(text); }
-  void timer_enabled(Timer& timer, bool on);
-  void timer_interval(Timer& timer, int ms);
   void seed_random() { m_random.seed(m_backend.clock_seed()); }
   double next_random() { return m_random.next(); }
-
   std::uint64_t next_serial() { return ++m_last_serial; }
 
- private:
-  // Runs one event's handler, then settles what it left behind.
+  // The seam for tests: the headless harness does what the open screen's move_to does, from
+  // outside (Harness::move_to).
+  friend class Harness;
+  void replace_open_screen(ScreenId next);
+
+  Screen* find_screen(std::uint64_t serial) const;
+  // Runs one event's handler, then lets go of the screens it unloaded.
   template <typename F>
   void handle_one(F&& handler);
-  void settle();
   // The screen's first frame is on the display: its enabled timers count from now.
   void start_timers(Screen& screen);
 
@@ -88,7 +90,6 @@ class Host {
   std::vector<std::unique_ptr<Screen>> m_screens;   // loaded, oldest first
   std::vector<std::unique_ptr<Screen>> m_unloaded;  // destroyed once the handler returns
   std::uint64_t m_last_serial = 0;
-  int m_depth = 0;  // handlers running
   bool m_ended = false;
 };
 

@@ -207,10 +207,10 @@ bool Screen::same_picture(const Image& a, const Image& b) const {
 }
 
 void Screen::set_enabled(Timer& timer, bool on) {
-  m_host.timer_enabled(timer, on);
+  timer.set_enabled(on, m_host.now());
 }
 void Screen::set_interval(Timer& timer, int ms) {
-  m_host.timer_interval(timer, ms);
+  timer.set_interval(ms, m_host.now());
 }
 void Screen::seed_random() {
   m_host.seed_random();

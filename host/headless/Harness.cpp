@@ -56,6 +56,11 @@ void Harness::close() {
   m_host.present();
 }
 
+void Harness::move_to(ScreenId next) {
+  m_host.replace_open_screen(next);
+  m_host.present();
+}
+
 Screen& Harness::screen() const {
   Screen* open = m_host.open_screen();
   if (!open) throw std::logic_error("no screen is open: the program has ended");

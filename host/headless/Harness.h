@@ -32,6 +32,8 @@ class Harness {
   void click_at(double x, double y);
   // The close button of the open screen's window.
   void close();
+  // What a screen's move_to does, done from outside: unload the open screen, then show the next.
+  void move_to(ScreenId next);
   // Each new screen's first frame shows this long after it opens (none: at once).
   void show_after(int ms) { m_backend.set_show_delay(std::chrono::milliseconds(ms)); }
   // Keeps each message box open for this long before the player dismisses it.

@@ -77,8 +77,7 @@ TEST_F(TitleTest, AVisitAfterLeavingStartsAtTheLayoutPosition) {
   h.advance(1400);
   h.click("Label3");
   // What a finished drill does: unload itself, then show the title.
-  h.host().unload(h.screen());
-  h.host().show_modal(ScreenId::Form1);
+  h.move_to(ScreenId::Form1);
   EXPECT_EQ(h.screen_id(), ScreenId::Form1);
   EXPECT_EQ(title_x(), 1440);
   EXPECT_TRUE(moving_right());
