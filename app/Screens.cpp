@@ -19,13 +19,13 @@ Host::Factory make(Args... args) {
 
 Host::ScreenTable app_screens() {
   return {
-      {ScreenId::Form1, make<TitleScreen>()},
-      {ScreenId::Form2, make<GameScreen>()},
-      {ScreenId::Form3, make<GameOverScreen>()},
-      {ScreenId::Form4, make<DrillScreen>(DrillRow::Top)},
-      {ScreenId::Form5, make<MenuScreen>()},
-      {ScreenId::Form6, make<DrillScreen>(DrillRow::Home)},
-      {ScreenId::Form7, make<DrillScreen>(DrillRow::Bottom)},
+      {ScreenId::Title, make<TitleScreen>()},
+      {ScreenId::Game, make<GameScreen>()},
+      {ScreenId::GameOver, make<GameOverScreen>()},
+      {ScreenId::TopRowDrill, make<DrillScreen>(DrillRow::Top)},
+      {ScreenId::PracticeMenu, make<MenuScreen>()},
+      {ScreenId::HomeRowDrill, make<DrillScreen>(DrillRow::Home)},
+      {ScreenId::BottomRowDrill, make<DrillScreen>(DrillRow::Bottom)},
   };
 }
 

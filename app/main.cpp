@@ -18,7 +18,7 @@ int main(int, char**) {
     return 1;
   }
   Host host(*backend, app_screens());
-  host.run(ScreenId::Form1);
+  host.run(ScreenId::Title);
   // A window that could not be opened or drawn mid-run has been reported and ended the run.
   return backend->failed() ? 1 : 0;
 }

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   Watcher watcher(*backend, tetsujin);
   Host host(watcher, app_screens());
   watcher.attach(host);
-  host.run(ScreenId::Form2);
+  host.run(ScreenId::Game);
   watcher.report();
   return 0;
 }

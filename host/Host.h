@@ -21,7 +21,6 @@
 #include "host/Backend.h"
 #include "host/Random.h"
 #include "host/Screen.h"
-#include "host/ScreenId.h"
 
 namespace keystorm {
 

@@ -1,14 +1,21 @@
 // Layout tables: a screen's window settings and its controls with their initial values.
 //
-// A table is plain data, written with designated initialisers next to its screen, one control a
-// line, in table order: where visible controls overlap, the one earlier in the table is drawn in
-// front. The host builds a fresh set of controls from the table every time the screen is shown.
+// A table is constant data next to its screen, one control a line, in table order: where visible
+// controls overlap, the one earlier in the table is drawn in front. The host builds a fresh set
+// of controls from the table every time the screen is shown.
+//
+// The code names a control by a typed handle, looked up in the table by name when it compiles:
+//
+//   constexpr LabelRef practice_entry = label_ref(kTitleControls, "Label3");
+//
+// A name that is not in the table, or a control of another kind under that name, stops the build.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "host/Types.h"
 
@@ -59,7 +66,62 @@ using ControlSpec = std::variant<LabelSpec, ImageSpec, LineSpec, TimerSpec>;
 
 struct Layout {
   WindowSpec window;
-  std::vector<ControlSpec> controls;  // table order, front first
+  std::span<const ControlSpec> controls;  // table order, front first
 };
+
+constexpr std::string_view name_of(const ControlSpec& control) {
+  return std::visit([](const auto& spec) { return spec.name; }, control);
+}
+
+// A control of one kind in one table: the screen built from that table turns it into the control.
+template <typename Spec>
+class ControlRef {
+ public:
+  constexpr explicit ControlRef(const Spec& spec) : m_spec(&spec) {}
+  constexpr const Spec& spec() const { return *m_spec; }
+  constexpr std::string_view name() const { return m_spec->name; }
+
+ private:
+  const Spec* m_spec;
+};
+
+using LabelRef = ControlRef<LabelSpec>;
+using ImageRef = ControlRef<ImageSpec>;
+using LineRef = ControlRef<LineSpec>;
+using TimerRef = ControlRef<TimerSpec>;
+
+// Not constexpr: a lookup at compile time that reaches one of these stops the build, and the
+// compiler's message names it.
+namespace layout_error {
+[[noreturn]] inline void no_control_by_this_name() {
+  std::abort();
+}
+[[noreturn]] inline void control_of_another_kind() {
+  std::abort();
+}
+}  // namespace layout_error
+
+template <typename Spec>
+consteval ControlRef<Spec> control_ref(std::span<const ControlSpec> table, std::string_view name) {
+  for (const ControlSpec& control : table) {
+    if (name_of(control) != name) continue;
+    if (!std::holds_alternative<Spec>(control)) layout_error::control_of_another_kind();
+    return ControlRef<Spec>(std::get<Spec>(control));
+  }
+  layout_error::no_control_by_this_name();
+}
+
+consteval LabelRef label_ref(std::span<const ControlSpec> table, std::string_view name) {
+  return control_ref<LabelSpec>(table, name);
+}
+consteval ImageRef image_ref(std::span<const ControlSpec> table, std::string_view name) {
+  return control_ref<ImageSpec>(table, name);
+}
+consteval LineRef line_ref(std::span<const ControlSpec> table, std::string_view name) {
+  return control_ref<LineSpec>(table, name);
+}
+consteval TimerRef timer_ref(std::span<const ControlSpec> table, std::string_view name) {
+  return control_ref<TimerSpec>(table, name);
+}
 
 }  // namespace keystorm

@@ -82,16 +82,40 @@ Control* Screen::find(std::string_view name) const {
   return nullptr;
 }
 
-Label& Screen::label(std::string_view name) {
+// Controls stand in table order, so a handle's entry in the table gives its control.
+template <typename T, typename Spec>
+T& Screen::resolve(ControlRef<Spec> ref) const {
+  for (std::size_t i = 0; i < m_layout.controls.size(); ++i) {
+    if (std::get_if<Spec>(&m_layout.controls[i]) == &ref.spec()) {
+      return static_cast<T&>(*m_controls[i]);
+    }
+  }
+  bad_table("a handle from another table for", ref.name());
+}
+
+Label& Screen::label(LabelRef ref) const {
+  return resolve<Label>(ref);
+}
+Image& Screen::image(ImageRef ref) const {
+  return resolve<Image>(ref);
+}
+Line& Screen::line(LineRef ref) const {
+  return resolve<Line>(ref);
+}
+Timer& Screen::timer(TimerRef ref) const {
+  return resolve<Timer>(ref);
+}
+
+Label& Screen::label(std::string_view name) const {
   return find_as<Label>(*this, name, ControlKind::Label);
 }
-Image& Screen::image(std::string_view name) {
+Image& Screen::image(std::string_view name) const {
   return find_as<Image>(*this, name, ControlKind::Image);
 }
-Line& Screen::line(std::string_view name) {
+Line& Screen::line(std::string_view name) const {
   return find_as<Line>(*this, name, ControlKind::Line);
 }
-Timer& Screen::timer(std::string_view name) {
+Timer& Screen::timer(std::string_view name) const {
   return find_as<Timer>(*this, name, ControlKind::Timer);
 }
 
@@ -104,12 +128,12 @@ Label* Screen::label_at(double x, double y) const {
   return nullptr;
 }
 
-void Screen::on_click(std::string_view label_name, std::function<void()> handler) {
-  label(label_name).m_on_click = std::move(handler);
+void Screen::on_click(LabelRef ref, std::function<void()> handler) {
+  label(ref).m_on_click = std::move(handler);
 }
 
-void Screen::on_tick(std::string_view timer_name, std::function<void()> handler) {
-  timer(timer_name).m_on_tick = std::move(handler);
+void Screen::on_tick(TimerRef ref, std::function<void()> handler) {
+  timer(ref).m_on_tick = std::move(handler);
 }
 
 void Screen::dispatch_load() {

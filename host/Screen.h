@@ -1,11 +1,12 @@
 // A screen: one top-level window built from its layout table, with its controls and handlers.
 //
-// A concrete screen passes its table to this base, looks its controls up by name once, and binds
-// one small handler per event it reacts to (load, key-down, click on a label, tick of a timer).
-// The host operations are members here, so a handler reads like the algorithm it implements:
+// A concrete screen passes its table to this base, looks its controls up by handle once (Layout.h),
+// and binds one small handler per event it reacts to (load, key-down, click on a label, tick of a
+// timer). The host operations are members here, so a handler reads like the algorithm it
+// implements:
 //
-//   on_tick("Timer1", [this] { set_x(m_title, get_x(m_title) + 170); ... });
-//   on_click("Label3", [this] { move_to(ScreenId::Form5); });
+//   on_tick(move_right, [this] { set_x(m_title, get_x(m_title) + 170); ... });
+//   on_click(practice_entry, [this] { move_to(ScreenId::PracticeMenu); });
 //
 // State lives in the controls: a number is the text of a label, read with
 // text_to_number(get_text(...)) and written with number_to_text(...).
@@ -23,11 +24,15 @@
 #include "host/Controls.h"
 #include "host/Layout.h"
 #include "host/Numbers.h"
-#include "host/ScreenId.h"
 
 namespace keystorm {
 
 class Host;
+
+// Screens are named by an id. The host only keeps, compares and passes ids on, so it declares the
+// type and no value: the list of screens is the screens' own (screens/ScreenId.h), and the app
+// maps each id to its constructor.
+enum class ScreenId : int;
 
 // What changed on a screen since it was last drawn, in twips.
 class Damage {
@@ -68,11 +73,17 @@ class Screen {
   const std::vector<Timer*>& timers() const { return m_timers; }
   Damage& damage() { return m_damage; }
 
-  // Lookups by name and kind; a name that is not in the table is a programming error.
-  Label& label(std::string_view name);
-  Image& image(std::string_view name);
-  Line& line(std::string_view name);
-  Timer& timer(std::string_view name);
+  // The control a handle names; a handle made from another screen's table is a programming error.
+  Label& label(LabelRef ref) const;
+  Image& image(ImageRef ref) const;
+  Line& line(LineRef ref) const;
+  Timer& timer(TimerRef ref) const;
+  // Lookups by name, for tests and tools that read a screen from outside; a name that is not in
+  // the table, or names another kind, is a programming error.
+  Label& label(std::string_view name) const;
+  Image& image(std::string_view name) const;
+  Line& line(std::string_view name) const;
+  Timer& timer(std::string_view name) const;
   Control* find(std::string_view name) const;
 
   // The front-most visible label whose rectangle holds the point, or nullptr.
@@ -87,8 +98,8 @@ class Screen {
  protected:
   void on_load(std::function<void()> handler) { m_on_load = std::move(handler); }
   void on_key(std::function<void(int code)> handler) { m_on_key = std::move(handler); }
-  void on_click(std::string_view label_name, std::function<void()> handler);
-  void on_tick(std::string_view timer_name, std::function<void()> handler);
+  void on_click(LabelRef label, std::function<void()> handler);
+  void on_tick(TimerRef timer, std::function<void()> handler);
 
   // Host operations.
   void show_modal(ScreenId next);
@@ -118,6 +129,8 @@ class Screen {
 
  private:
   friend class Host;
+  template <typename T, typename Spec>
+  T& resolve(ControlRef<Spec> ref) const;
   void invalidate(const Rect& r);
   void invalidate_if_visible(const Label& label);
 

@@ -6,7 +6,11 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
+#include <utility>
+
+#include "host/Layout.h"
 
 namespace keystorm {
 
@@ -45,6 +49,24 @@ constexpr char holder_letter(std::string_view name) {
     if (holder_name(letter) == name) return letter;
   }
   return 0;
+}
+
+namespace keyboard_detail {
+template <std::size_t... I>
+consteval std::array<ImageRef, sizeof...(I)> holder_refs(std::span<const ControlSpec> table,
+                                                         std::string_view letters,
+                                                         std::index_sequence<I...>) {
+  return {image_ref(table, holder_name(letters[I]))...};
+}
+}  // namespace keyboard_detail
+
+// The holders of N letters in a layout table, in the letters' order, found when the program is
+// built: a table without a holder for one of them stops the build.
+template <std::size_t N>
+consteval std::array<ImageRef, N> holder_refs(std::span<const ControlSpec> table,
+                                              std::string_view letters) {
+  if (letters.size() != N) layout_error::no_control_by_this_name();
+  return keyboard_detail::holder_refs(table, letters, std::make_index_sequence<N>{});
 }
 
 }  // namespace keystorm

@@ -1,18 +1,17 @@
-// The program's seven screens. The app maps each to its constructor (app/Screens.cpp).
+// The program's seven screens; the names the designs use stand beside them. The host knows the
+// type only (host/Screen.h); the app maps each id to its constructor (app/Screens.cpp).
 #pragma once
-
-#include "host/ScreenId.h"
 
 namespace keystorm {
 
 enum class ScreenId : int {
-  Form1 = 1,  // title
-  Form2 = 2,  // typing game
-  Form3 = 3,  // game over (no move leads to it)
-  Form4 = 4,  // top-row drill
-  Form5 = 5,  // practice menu
-  Form6 = 6,  // home-row drill
-  Form7 = 7,  // bottom-row drill
+  Title = 1,           // Form1
+  Game = 2,            // Form2
+  GameOver = 3,        // Form3 (no move leads to it)
+  TopRowDrill = 4,     // Form4
+  PracticeMenu = 5,    // Form5
+  HomeRowDrill = 6,    // Form6
+  BottomRowDrill = 7,  // Form7
 };
 
 }  // namespace keystorm

@@ -2,7 +2,7 @@
 // virtual time, press a key, click a label by name, read controls of the open screen.
 //
 //   Harness h(app_screens());
-//   h.open(ScreenId::Form1);
+//   h.open(ScreenId::Title);
 //   h.advance(200);
 //   EXPECT_EQ(h.screen().label("Label1").x(), 1610);
 #pragma once

@@ -1,20 +1,30 @@
 #include "screens/drill/DrillScreen.h"
 
+#include <optional>
+#include <span>
+
 #include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
+#include "screens/drill/DrillLayouts.h"
 
 namespace keystorm {
+
+constexpr Layout kTopRowLayout{.window = {.caption = "PRACTICE(１段目)",
+                                          .width = 6750,
+                                          .height = 3675,
+                                          .position = DesktopPoint{1920, 2640}},
+                               .controls = kTopRowControls};
+constexpr Layout kHomeRowLayout{.window = {.caption = "PRACTICE(二段目)",
+                                           .width = 7440,
+                                           .height = 3810,
+                                           .position = DesktopPoint{2640, 3105}},
+                                .controls = kHomeRowControls};
+// No position: this one opens at the host's default place.
+constexpr Layout kBottomRowLayout{
+    .window = {.caption = "PRACTICE(三段目)", .width = 7440, .height = 3765},
+    .controls = kBottomRowControls};
+
 namespace {
-
-enum class TimeLimit { None, Applies };
-
-// All that tells the rows apart. Drill index k shows letter k of `letters` (from 1); n is their
-// count, and the first index shown is the layout's text of `ran`.
-struct DrillRowData {
-  const Layout& layout;
-  std::string_view letters;
-  TimeLimit time_limit;
-};
 
 constexpr double kPoints = 100;            // for each key typed
 constexpr double kCompletionScore = 6000;  // 60 keys
@@ -25,14 +35,54 @@ constexpr std::string_view kCompletionMessage =
     "さあ、練習はそこまでにして、ゲームをやってみましょう";
 constexpr std::string_view kTimeLimitMessage = "遅い!!一段目からやりなおしじゃー";
 
+// The controls the drill touches, found in every row's table.
+struct DrillControls {
+  LabelRef next_index;  // ran
+  LabelRef score;       // sc
+  ImageRef shown;       // obj1
+  TimerRef display;     // Timer1
+};
+
+consteval DrillControls drill_controls(std::span<const ControlSpec> table) {
+  return {label_ref(table, "ran"), label_ref(table, "sc"), image_ref(table, "obj1"),
+          timer_ref(table, "Timer1")};
+}
+
+// The bottom row's time limit: the seconds so far, and the clock that counts them.
+struct TimeLimitControls {
+  LabelRef seconds;  // tm
+  TimerRef clock;    // Timer2
+};
+
+// All that tells the rows apart. Drill index k shows the holder of letter k of `letters` (from
+// 1); n is their count, and the first index shown is the layout's text of `ran`.
+struct DrillRowData {
+  const Layout& layout;
+  DrillControls controls;
+  std::string_view letters;
+  std::span<const ImageRef> holders;  // one for each letter, in their order
+  std::optional<TimeLimitControls> time_limit;
+};
+
 // The top row starts W, Q: its own order, not the keyboard's.
 constexpr std::string_view kTopRowLetters = "WQERTYUIOP";
 constexpr std::string_view kHomeRowLetters = "ASDFGHJKL";
 constexpr std::string_view kBottomRowLetters = "ZXCVBNM";
 
-const DrillRowData kTopRow{kTopRowLayout, kTopRowLetters, TimeLimit::None};
-const DrillRowData kHomeRow{kHomeRowLayout, kHomeRowLetters, TimeLimit::None};
-const DrillRowData kBottomRow{kBottomRowLayout, kBottomRowLetters, TimeLimit::Applies};
+constexpr auto kTopRowHolders = holder_refs<kTopRowLetters.size()>(kTopRowControls, kTopRowLetters);
+constexpr auto kHomeRowHolders =
+    holder_refs<kHomeRowLetters.size()>(kHomeRowControls, kHomeRowLetters);
+constexpr auto kBottomRowHolders =
+    holder_refs<kBottomRowLetters.size()>(kBottomRowControls, kBottomRowLetters);
+
+constexpr DrillRowData kTopRow{kTopRowLayout, drill_controls(kTopRowControls), kTopRowLetters,
+                               kTopRowHolders, std::nullopt};
+constexpr DrillRowData kHomeRow{kHomeRowLayout, drill_controls(kHomeRowControls), kHomeRowLetters,
+                                kHomeRowHolders, std::nullopt};
+constexpr DrillRowData kBottomRow{kBottomRowLayout, drill_controls(kBottomRowControls),
+                                  kBottomRowLetters, kBottomRowHolders,
+                                  TimeLimitControls{label_ref(kBottomRowControls, "tm"),
+                                                    timer_ref(kBottomRowControls, "Timer2")}};
 
 const DrillRowData& drill_row_data(DrillRow row) {
   switch (row) {
@@ -50,23 +100,24 @@ const DrillRowData& drill_row_data(DrillRow row) {
 
 DrillScreen::DrillScreen(Host& host, DrillRow row)
     : Screen(host, drill_row_data(row).layout),
-      m_ran(label("ran")),
-      m_sc(label("sc")),
-      m_shown(image("obj1")),
+      m_ran(label(drill_row_data(row).controls.next_index)),
+      m_sc(label(drill_row_data(row).controls.score)),
+      m_shown(image(drill_row_data(row).controls.shown)),
       m_tm(nullptr) {
   const DrillRowData& data = drill_row_data(row);
   m_row.reserve(data.letters.size());
-  for (char letter : data.letters) m_row.push_back({image(holder_name(letter)), key_code(letter)});
+  for (std::size_t k = 0; k < data.letters.size(); ++k)
+    m_row.push_back({image(data.holders[k]), key_code(data.letters[k])});
 
   on_load([this] { seed_random(); });
   on_key([this](int code) { hit_test(code); });
-  on_tick("Timer1", [this] {
+  on_tick(data.controls.display, [this] {
     display_tick();
     completion_check();
   });
-  if (data.time_limit == TimeLimit::Applies) {
-    m_tm = &label("tm");
-    on_tick("Timer2", [this] { time_limit_check(); });
+  if (data.time_limit) {
+    m_tm = &label(data.time_limit->seconds);
+    on_tick(data.time_limit->clock, [this] { time_limit_check(); });
   }
 }
 
@@ -105,7 +156,7 @@ void DrillScreen::time_limit_check() {
 
 void DrillScreen::finish(std::string_view message) {
   message_ok(message);
-  move_to(ScreenId::Form1);
+  move_to(ScreenId::Title);
 }
 
 }  // namespace keystorm

@@ -1,27 +1,60 @@
 #include "screens/game/GameScreen.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "screens/Keyboard.h"
+#include "screens/game/GameLayout.h"
 
 namespace keystorm {
+
+constexpr Layout kGameLayout{.window = {.caption = "GAME SCREEN",
+                                        .width = 8490,
+                                        .height = 6585,
+                                        .position = DesktopPoint{1215, 1485}},
+                             .controls = kGameControls};
+
 namespace {
+
+constexpr LabelRef score = label_ref(kGameControls, "score");
+constexpr LabelRef level = label_ref(kGameControls, "level");
+constexpr LabelRef intro_text = label_ref(kGameControls, "start");
+constexpr LabelRef pause_notice = label_ref(kGameControls, "PS");
+constexpr LabelRef pause_entry = label_ref(kGameControls, "Label2");
+constexpr TimerRef level_check = timer_ref(kGameControls, "sc");
+constexpr TimerRef ready_wait = timer_ref(kGameControls, "ready");
+constexpr TimerRef intro_fall = timer_ref(kGameControls, "go");
 
 // Keyboard order, left to right: index 1 of the top row is Q here (the top row drill starts at W).
 constexpr std::string_view kTopRowLetters = "QWERTYUIOP";
 constexpr std::string_view kHomeRowLetters = "ASDFGHJKL";
 constexpr std::string_view kBottomRowLetters = "ZXCVBNM";
 
+constexpr auto kTopRowHolders = holder_refs<kTopRowLetters.size()>(kGameControls, kTopRowLetters);
+constexpr auto kHomeRowHolders =
+    holder_refs<kHomeRowLetters.size()>(kGameControls, kHomeRowLetters);
+constexpr auto kBottomRowHolders =
+    holder_refs<kBottomRowLetters.size()>(kGameControls, kBottomRowLetters);
+
 struct LaneData {
-  std::string_view image, index, refresh, scroll;
-  std::string_view letters;  // index k shows letter k, from 1
+  ImageRef image;                     // obj1, obj2, obj3
+  LabelRef index;                     // ランダム, ランダム2, ランダム3
+  TimerRef refresh, scroll;           // Timer1 and speed1, ...
+  std::string_view letters;           // index k shows letter k, from 1
+  std::span<const ImageRef> holders;  // one for each letter, in their order
 };
 
 constexpr LaneData kLaneData[] = {
-    {"obj1", "ランダム", "Timer1", "speed1", kTopRowLetters},
-    {"obj2", "ランダム2", "Timer2", "speed2", kHomeRowLetters},
-    {"obj3", "ランダム3", "Timer3", "speed3", kBottomRowLetters},
+    {image_ref(kGameControls, "obj1"), label_ref(kGameControls, "ランダム"),
+     timer_ref(kGameControls, "Timer1"), timer_ref(kGameControls, "speed1"), kTopRowLetters,
+     kTopRowHolders},
+    {image_ref(kGameControls, "obj2"), label_ref(kGameControls, "ランダム2"),
+     timer_ref(kGameControls, "Timer2"), timer_ref(kGameControls, "speed2"), kHomeRowLetters,
+     kHomeRowHolders},
+    {image_ref(kGameControls, "obj3"), label_ref(kGameControls, "ランダム3"),
+     timer_ref(kGameControls, "Timer3"), timer_ref(kGameControls, "speed3"), kBottomRowLetters,
+     kBottomRowHolders},
 };
 
 // The rows apply on an exact score only. The intervals neither fall steadily nor match across
@@ -53,29 +86,29 @@ constexpr std::string_view kFirstIndex = "1";  // the first keys are always Q, A
 
 GameScreen::GameScreen(Host& host)
     : Screen(host, kGameLayout),
-      m_score(label("score")),
-      m_level(label("level")),
-      m_start(label("start")),
-      m_pause_notice(label("PS")),
-      m_ready(timer("ready")),
-      m_go(timer("go")) {
+      m_score(label(score)),
+      m_level(label(level)),
+      m_start(label(intro_text)),
+      m_pause_notice(label(pause_notice)),
+      m_ready(timer(ready_wait)),
+      m_go(timer(intro_fall)) {
   m_lanes.reserve(std::size(kLaneData));  // the handlers below hold references into it
   for (const LaneData& data : kLaneData) {
     Lane& lane =
         m_lanes.emplace_back(Lane{image(data.image), label(data.index), timer(data.scroll), {}});
-    for (char letter : data.letters)
-      lane.keys.push_back({image(holder_name(letter)), key_code(letter)});
+    for (std::size_t k = 0; k < data.letters.size(); ++k)
+      lane.keys.push_back({image(data.holders[k]), key_code(data.letters[k])});
     on_tick(data.refresh, [this, &lane] { refresh(lane); });
     on_tick(data.scroll, [this, &lane] { scroll(lane); });
   }
 
   on_load([this] { seed_random(); });
   on_key([this](int code) { match_key(code); });
-  on_tick("sc", [this] { check_level(); });
-  on_tick("ready", [this] { get_ready(); });
-  on_tick("go", [this] { fall(); });
-  on_click("Label2", [this] { pause(); });
-  on_click("PS", [this] { resume(); });
+  on_tick(level_check, [this] { check_level(); });
+  on_tick(ready_wait, [this] { get_ready(); });
+  on_tick(intro_fall, [this] { fall(); });
+  on_click(pause_entry, [this] { pause(); });
+  on_click(pause_notice, [this] { resume(); });
 }
 
 void GameScreen::add_to_score(double points) {

@@ -2,7 +2,12 @@
 // to the test and writes what reaches it into a shared log.
 #pragma once
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "host/Host.h"
@@ -21,7 +26,8 @@ struct Log {
 
 class Probe : public Screen {
  public:
-  Probe(Host& host, const Layout& layout, Log& log) : Screen(host, layout), m_log(log) {}
+  Probe(Host& host, const Layout& layout, Log& log)
+      : Screen(host, layout), m_layout(layout), m_log(log) {}
 
   using Screen::end_program;
   using Screen::message_ok;
@@ -40,6 +46,14 @@ class Probe : public Screen {
   using Screen::show_modal;
   using Screen::unload;
 
+  // The tests' small tables are read at run time: their handlers name the controls.
+  void on_click(std::string_view label_name, std::function<void()> handler) {
+    Screen::on_click(ref<LabelSpec>(label_name), std::move(handler));
+  }
+  void on_tick(std::string_view timer_name, std::function<void()> handler) {
+    Screen::on_tick(ref<TimerSpec>(timer_name), std::move(handler));
+  }
+
   // "<name>@<ms>" for a tick, so that a log reads as a timeline.
   void log_ticks(Host& host, std::string_view timer_name) {
     on_tick(timer_name, [this, &host, name = std::string(timer_name)] {
@@ -50,6 +64,15 @@ class Probe : public Screen {
   Log& log() { return m_log; }
 
  private:
+  template <typename Spec>
+  ControlRef<Spec> ref(std::string_view name) const {
+    for (const ControlSpec& control : m_layout.controls) {
+      if (name_of(control) == name) return ControlRef<Spec>(std::get<Spec>(control));
+    }
+    throw std::logic_error("no control named " + std::string(name));
+  }
+
+  const Layout& m_layout;
   Log& m_log;
 };
 

@@ -8,26 +8,25 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Layout kFirst{
-    .window = {.caption = "first", .width = 3000, .height = 3000},
-    .controls = {
-        TimerSpec{.name = "T1", .interval = 100, .enabled = true},
-        TimerSpec{.name = "T2", .interval = 100, .enabled = true},
-        LabelSpec{.name = "Front", .text = "front", .x = 0, .y = 0, .width = 1000, .height = 1000},
-        LabelSpec{.name = "Hidden",
-                  .text = "hidden",
-                  .x = 0,
-                  .y = 1000,
-                  .width = 1000,
-                  .height = 1000,
-                  .visible = false},
-        LabelSpec{
-            .name = "Back", .text = "back", .x = 500, .y = 500, .width = 1000, .height = 1000},
-        LabelSpec{
-            .name = "Under", .text = "under", .x = 0, .y = 1000, .width = 1000, .height = 1000},
-    }};
+const ControlSpec kFirstControls[] = {
+    TimerSpec{.name = "T1", .interval = 100, .enabled = true},
+    TimerSpec{.name = "T2", .interval = 100, .enabled = true},
+    LabelSpec{.name = "Front", .text = "front", .x = 0, .y = 0, .width = 1000, .height = 1000},
+    LabelSpec{.name = "Hidden",
+              .text = "hidden",
+              .x = 0,
+              .y = 1000,
+              .width = 1000,
+              .height = 1000,
+              .visible = false},
+    LabelSpec{.name = "Back", .text = "back", .x = 500, .y = 500, .width = 1000, .height = 1000},
+    LabelSpec{.name = "Under", .text = "under", .x = 0, .y = 1000, .width = 1000, .height = 1000},
+};
+const Layout kFirst{.window = {.caption = "first", .width = 3000, .height = 3000},
+                    .controls = kFirstControls};
+const ControlSpec kSecondControls[] = {TimerSpec{.name = "S", .interval = 100, .enabled = true}};
 const Layout kSecond{.window = {.caption = "second", .width = 3000, .height = 3000},
-                     .controls = {TimerSpec{.name = "S", .interval = 100, .enabled = true}}};
+                     .controls = kSecondControls};
 
 class FlowTest : public ::testing::Test {
  protected:

@@ -7,43 +7,31 @@
 namespace keystorm::testing {
 namespace {
 
-const Layout kPictures{
-    .window = {.caption = "pictures", .width = 3000, .height = 3000},
-    .controls = {
-        ImageSpec{.name = "shown", .x = 600, .y = 300, .width = 975, .height = 975},
-        LabelSpec{.name = "hidden", .text = "0", .width = 255, .height = 255, .visible = false},
-        LabelSpec{.name = "shown_text", .text = "100", .width = 900, .height = 300},
-        ImageSpec{.name = "vtype",
-                  .x = 0,
-                  .y = 4000,
-                  .width = 855,
-                  .height = 885,
-                  .picture = "keys/v.gif"},
-        ImageSpec{.name = "xtype",
-                  .x = 900,
-                  .y = 4000,
-                  .width = 855,
-                  .height = 885,
-                  .picture = "keys/x.gif"},
-        ImageSpec{.name = "wtype",
-                  .x = 1800,
-                  .y = 4000,
-                  .width = 1215,
-                  .height = 885,
-                  .picture = "keys/w.gif"},
-        ImageSpec{.name = "itype",
-                  .x = 3000,
-                  .y = 4000,
-                  .width = 270,
-                  .height = 855,
-                  .picture = "keys/i.gif"},
-        ImageSpec{.name = "marker",
-                  .x = 0,
-                  .y = 5000,
-                  .width = 345,
-                  .height = 315,
-                  .picture = "finish.bmp"},
-    }};
+const ControlSpec kPicturesControls[] = {
+    ImageSpec{.name = "shown", .x = 600, .y = 300, .width = 975, .height = 975},
+    LabelSpec{.name = "hidden", .text = "0", .width = 255, .height = 255, .visible = false},
+    LabelSpec{.name = "shown_text", .text = "100", .width = 900, .height = 300},
+    ImageSpec{
+        .name = "vtype", .x = 0, .y = 4000, .width = 855, .height = 885, .picture = "keys/v.gif"},
+    ImageSpec{
+        .name = "xtype", .x = 900, .y = 4000, .width = 855, .height = 885, .picture = "keys/x.gif"},
+    ImageSpec{.name = "wtype",
+              .x = 1800,
+              .y = 4000,
+              .width = 1215,
+              .height = 885,
+              .picture = "keys/w.gif"},
+    ImageSpec{.name = "itype",
+              .x = 3000,
+              .y = 4000,
+              .width = 270,
+              .height = 855,
+              .picture = "keys/i.gif"},
+    ImageSpec{
+        .name = "marker", .x = 0, .y = 5000, .width = 345, .height = 315, .picture = "finish.bmp"},
+};
+const Layout kPictures{.window = {.caption = "pictures", .width = 3000, .height = 3000},
+                       .controls = kPicturesControls};
 
 class PictureTest : public ::testing::Test {
  protected:

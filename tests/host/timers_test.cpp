@@ -12,12 +12,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+const ControlSpec kClockControls[] = {
+    TimerSpec{.name = "A", .interval = 100, .enabled = true},
+    TimerSpec{.name = "B", .interval = 100, .enabled = true},
+    TimerSpec{.name = "Fast", .interval = 30, .enabled = false},
+};
 const Layout kClockLayout{.window = {.caption = "clock", .width = 1500, .height = 1500},
-                          .controls = {
-                              TimerSpec{.name = "A", .interval = 100, .enabled = true},
-                              TimerSpec{.name = "B", .interval = 100, .enabled = true},
-                              TimerSpec{.name = "Fast", .interval = 30, .enabled = false},
-                          }};
+                          .controls = kClockControls};
 
 // One screen with timers A and B (100 ms, on) and Fast (30 ms, off), all logging their ticks.
 // `script` runs once, on the tick of A at the given time, to change the timers mid-run.
@@ -159,8 +160,9 @@ TEST_F(TimerTest, TimersCountFromTheFirstFrameOnTheScreen) {
 
 // A screen opened by a handler waits for its own first frame; the screen it replaced is gone.
 TEST_F(TimerTest, AScreenOpenedLaterAlsoCountsFromItsOwnFirstFrame) {
+  const ControlSpec next_controls[] = {TimerSpec{.name = "N", .interval = 200, .enabled = true}};
   const Layout next{.window = {.caption = "next", .width = 1500, .height = 1500},
-                    .controls = {TimerSpec{.name = "N", .interval = 200, .enabled = true}}};
+                    .controls = next_controls};
   m_harness = std::make_unique<Harness>(
       Host::ScreenTable{{fixture_id(1),
                          [this](Host& host) {

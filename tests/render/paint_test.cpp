@@ -20,63 +20,64 @@ constexpr FontSpec kLarge{"Arial Black", 20.25};  // 27 px
 constexpr std::string_view kThreeLines = "AAAA AAAA AAAA";
 
 // 240 x 240 px. Positions below are pixels times 15.
+const ControlSpec kPaintControls[] = {
+    // Row 5, reaching past both sides; in front of "Down" where they cross.
+    LineSpec{.name = "Across", .x1 = -300, .y1 = 75, .x2 = 4500, .y2 = 75, .color = kMagenta},
+    // Column 230, from above the client area down to row 30 (left out).
+    LineSpec{.name = "Down", .x1 = 3450, .y1 = -1500, .x2 = 3450, .y2 = 450, .color = kWhite},
+    // Row 235, columns 20 to 60 (left out).
+    LineSpec{.name = "Short", .x1 = 300, .y1 = 3525, .x2 = 900, .y2 = 3525, .color = kCyan},
+    // The same three lines of text, one box cut after 30 px, one 100 px tall.
+    LabelSpec{.name = "Cut",
+              .text = kThreeLines,
+              .x = 150,
+              .y = 600,
+              .width = 900,
+              .height = 450,
+              .color = kYellow,
+              .font = kSmall},
+    LabelSpec{.name = "Tall",
+              .text = kThreeLines,
+              .x = 1050,
+              .y = 600,
+              .width = 900,
+              .height = 1500,
+              .color = kYellow,
+              .font = kSmall},
+    // Columns 150 to 230.
+    LabelSpec{.name = "Right",
+              .text = "105",
+              .x = 2250,
+              .y = 600,
+              .width = 1200,
+              .height = 495,
+              .color = kWhite,
+              .font = kLarge,
+              .align = Align::Right},
+    LabelSpec{.name = "Hidden",
+              .text = "AAAA",
+              .x = 150,
+              .y = 2250,
+              .width = 900,
+              .height = 450,
+              .color = kWhite,
+              .font = kSmall,
+              .visible = false},
+    // Text rows 190 to 210: one line passes in front of it, one behind.
+    LineSpec{.name = "InFront", .x1 = 0, .y1 = 2925, .x2 = 3600, .y2 = 2925, .color = kRed},
+    LabelSpec{.name = "Middle",
+              .text = "HHHH",
+              .x = 1650,
+              .y = 2700,
+              .width = 1800,
+              .height = 600,
+              .color = kGreen,
+              .font = kLarge},
+    LineSpec{.name = "InBack", .x1 = 0, .y1 = 3075, .x2 = 3600, .y2 = 3075, .color = kBlue},
+};
 const Layout kPaintLayout{
     .window = {.caption = "paint", .width = 3600, .height = 3600, .background = kBackground},
-    .controls = {
-        // Row 5, reaching past both sides; in front of "Down" where they cross.
-        LineSpec{.name = "Across", .x1 = -300, .y1 = 75, .x2 = 4500, .y2 = 75, .color = kMagenta},
-        // Column 230, from above the client area down to row 30 (left out).
-        LineSpec{.name = "Down", .x1 = 3450, .y1 = -1500, .x2 = 3450, .y2 = 450, .color = kWhite},
-        // Row 235, columns 20 to 60 (left out).
-        LineSpec{.name = "Short", .x1 = 300, .y1 = 3525, .x2 = 900, .y2 = 3525, .color = kCyan},
-        // The same three lines of text, one box cut after 30 px, one 100 px tall.
-        LabelSpec{.name = "Cut",
-                  .text = kThreeLines,
-                  .x = 150,
-                  .y = 600,
-                  .width = 900,
-                  .height = 450,
-                  .color = kYellow,
-                  .font = kSmall},
-        LabelSpec{.name = "Tall",
-                  .text = kThreeLines,
-                  .x = 1050,
-                  .y = 600,
-                  .width = 900,
-                  .height = 1500,
-                  .color = kYellow,
-                  .font = kSmall},
-        // Columns 150 to 230.
-        LabelSpec{.name = "Right",
-                  .text = "105",
-                  .x = 2250,
-                  .y = 600,
-                  .width = 1200,
-                  .height = 495,
-                  .color = kWhite,
-                  .font = kLarge,
-                  .align = Align::Right},
-        LabelSpec{.name = "Hidden",
-                  .text = "AAAA",
-                  .x = 150,
-                  .y = 2250,
-                  .width = 900,
-                  .height = 450,
-                  .color = kWhite,
-                  .font = kSmall,
-                  .visible = false},
-        // Text rows 190 to 210: one line passes in front of it, one behind.
-        LineSpec{.name = "InFront", .x1 = 0, .y1 = 2925, .x2 = 3600, .y2 = 2925, .color = kRed},
-        LabelSpec{.name = "Middle",
-                  .text = "HHHH",
-                  .x = 1650,
-                  .y = 2700,
-                  .width = 1800,
-                  .height = 600,
-                  .color = kGreen,
-                  .font = kLarge},
-        LineSpec{.name = "InBack", .x1 = 0, .y1 = 3075, .x2 = 3600, .y2 = 3075, .color = kBlue},
-    }};
+    .controls = kPaintControls};
 
 class PaintTest : public ::testing::Test {
  protected:

@@ -39,7 +39,7 @@ class ScreensPaintTest : public ::testing::Test {
 };
 
 TEST_F(ScreensPaintTest, TitleLinesCrossTheWindow) {
-  h.open(ScreenId::Form1);
+  h.open(ScreenId::Title);
   const SDL_Surface* s = paint();
   ASSERT_EQ(s->w, 513);
   ASSERT_EQ(s->h, 390);
@@ -53,7 +53,7 @@ TEST_F(ScreensPaintTest, TitleLinesCrossTheWindow) {
 }
 
 TEST_F(ScreensPaintTest, TitleTextsStayInTheirBoxesAndTheTitleMovesWithTheBounce) {
-  h.open(ScreenId::Form1);
+  h.open(ScreenId::Title);
   const SDL_Surface* s = paint();
   const struct {
     const char* label;
@@ -76,7 +76,7 @@ TEST_F(ScreensPaintTest, TitleTextsStayInTheirBoxesAndTheTitleMovesWithTheBounce
 }
 
 TEST_F(ScreensPaintTest, MenuExplanationShowsTwoLinesInsideItsBox) {
-  h.open(ScreenId::Form5);
+  h.open(ScreenId::PracticeMenu);
   const SDL_Surface* s = paint();
   const Area b = box("Label4");  // 33 px tall
   ASSERT_EQ(b.y1 - b.y0, 33);
@@ -104,7 +104,7 @@ TEST_F(ScreensPaintTest, WhiteLabelsReadWhite) {
   const struct {
     ScreenId screen;
     const char* label;
-  } cases[] = {{ScreenId::Form1, "Label6"}, {ScreenId::Form5, "Label4"}};
+  } cases[] = {{ScreenId::Title, "Label6"}, {ScreenId::PracticeMenu, "Label4"}};
   for (const auto& c : cases) {
     h.open(c.screen);
     const SDL_Surface* s = paint();
@@ -125,7 +125,7 @@ TEST_F(ScreensPaintTest, WhiteLabelsReadWhite) {
 // Form4's drill image showing W stands in front of Line4: where the picture is opaque it shows
 // its own pixels, where it is transparent whatever lies behind.
 TEST_F(ScreensPaintTest, AKeyPictureIsTransparentWhereItsGifIs) {
-  h.open(ScreenId::Form4);
+  h.open(ScreenId::TopRowDrill);
   SdlPtr<SDL_Surface> before(SDL_DuplicateSurface(paint()));
   const Image& shown = h.image("obj1");
   ASSERT_EQ(shown.picture(), nullptr);
@@ -170,9 +170,9 @@ TEST_F(ScreensPaintTest, RightAlignedNumbersEndAtTheirBoxes) {
     const char* label;
     Color color;
     int y0, y1;
-  } cells[] = {{ScreenId::Form4, "sc", rgb(0xFFE0C0), 176, 209},
-               {ScreenId::Form2, "score", rgb(0xFFC0C0), 385, 416},
-               {ScreenId::Form2, "level", rgb(0xFFFFC0), 336, 369}};
+  } cells[] = {{ScreenId::TopRowDrill, "sc", rgb(0xFFE0C0), 176, 209},
+               {ScreenId::Game, "score", rgb(0xFFC0C0), 385, 416},
+               {ScreenId::Game, "level", rgb(0xFFFFC0), 336, 369}};
   for (const auto& cell : cells) {
     Harness screen(app_screens());
     screen.open(cell.screen);

@@ -34,11 +34,11 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {ScreenId::Form4, "top", "WQERTYUIOP", 1, "PRACTICE(１段目)", 6750, 3675,
+    {ScreenId::TopRowDrill, "top", "WQERTYUIOP", 1, "PRACTICE(１段目)", 6750, 3675,
      DesktopPoint{1920, 2640}, 2400, 960},
-    {ScreenId::Form6, "home", "ASDFGHJKL", 5, "PRACTICE(二段目)", 7440, 3810,
+    {ScreenId::HomeRowDrill, "home", "ASDFGHJKL", 5, "PRACTICE(二段目)", 7440, 3810,
      DesktopPoint{2640, 3105}, 2760, 1080},
-    {ScreenId::Form7, "bottom", "ZXCVBNM", 1, "PRACTICE(三段目)", 7440, 3765, std::nullopt, 3000,
+    {ScreenId::BottomRowDrill, "bottom", "ZXCVBNM", 1, "PRACTICE(三段目)", 7440, 3765, std::nullopt, 3000,
      960},
 };
 
@@ -119,7 +119,7 @@ TEST_P(EveryRow, ComesUpAsItsTableSays) {
   EXPECT_EQ(obj1.y(), row.obj1_y);
   EXPECT_EQ(d.h.timer("Timer1").interval(), 10);
   EXPECT_TRUE(d.h.timer("Timer1").enabled());
-  EXPECT_EQ(s.find("tm") != nullptr, row.id == ScreenId::Form7);
+  EXPECT_EQ(s.find("tm") != nullptr, row.id == ScreenId::BottomRowDrill);
 
   // The screen's key pictures are its row's letters and no others, all out of sight.
   int holders = 0;
@@ -211,7 +211,7 @@ TEST_P(EveryRow, SixtyKeysFinishTheDrillWithTheMessageThenTheTitle) {
   const double tick = d.h.now_ms() + 10;
   d.h.advance(10);
   EXPECT_EQ(d.h.messages(), std::vector<std::string>{kCompletion});
-  ASSERT_EQ(d.h.screen_id(), ScreenId::Form1);
+  ASSERT_EQ(d.h.screen_id(), ScreenId::Title);
   EXPECT_EQ(d.h.host().loaded_count(), 1u);
   // The title was built once OK was pressed, not before: its first tick is due 200 ms later.
   EXPECT_EQ(d.h.now_ms(), tick + 3000);
@@ -230,7 +230,7 @@ TEST_P(EveryRow, FinishesWhenTheScoreJumpsPastSixThousand) {
   EXPECT_TRUE(d.h.messages().empty());
   d.h.advance(10);
   EXPECT_EQ(d.h.messages(), std::vector<std::string>{kCompletion});
-  EXPECT_EQ(d.h.screen_id(), ScreenId::Form1);
+  EXPECT_EQ(d.h.screen_id(), ScreenId::Title);
 }
 
 // While the completion message is open the drill is still the open screen, and its picture is
@@ -252,7 +252,7 @@ TEST_P(EveryRow, TheMessageShowsOverTheDrillWithTheLastKeyDrawn) {
   d.draws({5}, 5);
   d.hit();
   EXPECT_EQ(seen, std::vector<std::string>{std::string(row.caption) + " " + row.keys[4]});
-  EXPECT_EQ(d.h.screen_id(), ScreenId::Form1);
+  EXPECT_EQ(d.h.screen_id(), ScreenId::Title);
 }
 
 // r = 0 draws the first key, r just below 1 the last; neither falls outside the row.
@@ -347,14 +347,14 @@ TEST(BottomRowDrill, TimeLimitAtTheFiftiethSecond) {
     if (c.sent_back) {
       EXPECT_EQ(d.h.messages(), std::vector<std::string>{kTooSlow});
       EXPECT_EQ(seen, std::vector<std::string>{"PRACTICE(三段目)"}) << "shown over the drill";
-      EXPECT_EQ(d.h.screen_id(), ScreenId::Form1);
+      EXPECT_EQ(d.h.screen_id(), ScreenId::Title);
       EXPECT_EQ(d.h.host().loaded_count(), 1u);
     } else {
       EXPECT_EQ(d.h.text("tm"), "50");
       d.h.advance(20'000);
       EXPECT_EQ(d.h.text("tm"), "70");
       EXPECT_TRUE(d.h.messages().empty());
-      EXPECT_EQ(d.h.screen_id(), ScreenId::Form7);
+      EXPECT_EQ(d.h.screen_id(), ScreenId::BottomRowDrill);
     }
   }
 }
@@ -374,12 +374,12 @@ TEST(BottomRowDrill, SecondsCountOnScreenFromZero) {
 
 TEST(DrillVisits, EachVisitThroughTheMenuStartsFromTheLayout) {
   Harness h(app_screens());
-  h.open(ScreenId::Form1);
+  h.open(ScreenId::Title);
   for (int visit = 1; visit <= 2; ++visit) {
     SCOPED_TRACE(visit);
     h.click("Label3");  // PRACTICE
     h.click("Label3");  // 三段目の練習
-    ASSERT_EQ(h.screen_id(), ScreenId::Form7);
+    ASSERT_EQ(h.screen_id(), ScreenId::BottomRowDrill);
     EXPECT_EQ(h.text("sc"), "0");
     EXPECT_EQ(h.text("tm"), "0");
     EXPECT_EQ(h.text("ran"), "1");
@@ -395,7 +395,7 @@ TEST(DrillVisits, EachVisitThroughTheMenuStartsFromTheLayout) {
       }
       h.advance(10);
     }
-    ASSERT_EQ(h.screen_id(), ScreenId::Form1);
+    ASSERT_EQ(h.screen_id(), ScreenId::Title);
   }
   EXPECT_EQ(h.messages(), (std::vector<std::string>{kCompletion, kCompletion}));
 }

@@ -34,7 +34,7 @@ constexpr double kLaneStart = 6720;
 
 // A game screen just opened, with the questions the tests ask of it.
 struct Game {
-  Game() : h(app_screens()) { h.open(ScreenId::Form2); }
+  Game() : h(app_screens()) { h.open(ScreenId::Game); }
 
   // Runs the clock on to this many ms after the screen opened.
   void at(int ms) { h.advance(ms - static_cast<int>(h.now_ms())); }
@@ -135,7 +135,7 @@ TEST_F(GameTest, SeedsAtLoadSoTheKeysDependOnTheMoment) {
   auto keys_drawn = [](int opened_at) {
     Harness g(app_screens());
     g.backend().set_now(Time(opened_at));
-    g.open(ScreenId::Form2);
+    g.open(ScreenId::Game);
     g.advance(kLanesAt + 10);
     std::string keys;
     for (int i = 0; i < 30; ++i) {

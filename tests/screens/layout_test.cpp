@@ -48,9 +48,9 @@ TEST_P(EveryScreen, TableIsSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen,
-                         ::testing::Values(ScreenId::Form1, ScreenId::Form2, ScreenId::Form3,
-                                           ScreenId::Form4, ScreenId::Form5, ScreenId::Form6,
-                                           ScreenId::Form7),
+                         ::testing::Values(ScreenId::Title, ScreenId::Game, ScreenId::GameOver,
+                                           ScreenId::TopRowDrill, ScreenId::PracticeMenu, ScreenId::HomeRowDrill,
+                                           ScreenId::BottomRowDrill),
                          [](const auto& info) {
                            return "Form" + std::to_string(static_cast<int>(info.param));
                          });

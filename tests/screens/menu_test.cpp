@@ -10,10 +10,10 @@ namespace {
 
 TEST(Menu, OpensFromTheTitleWithItsTable) {
   Harness h(app_screens());
-  h.open(ScreenId::Form1);
+  h.open(ScreenId::Title);
   h.click("Label3");
   const Screen& s = h.screen();
-  ASSERT_EQ(s.id(), ScreenId::Form5);
+  ASSERT_EQ(s.id(), ScreenId::PracticeMenu);
   EXPECT_EQ(s.window().caption, "選択");
   EXPECT_EQ(s.window().width, 7440);
   EXPECT_EQ(s.window().height, 3990);
@@ -31,10 +31,10 @@ TEST(Menu, EachEntryOpensItsRowsDrill) {
     const char* entry;
     ScreenId drill;
   } cases[] = {
-      {"Label1", ScreenId::Form4}, {"Label2", ScreenId::Form6}, {"Label3", ScreenId::Form7}};
+      {"Label1", ScreenId::TopRowDrill}, {"Label2", ScreenId::HomeRowDrill}, {"Label3", ScreenId::BottomRowDrill}};
   for (const auto& c : cases) {
     Harness h(app_screens());
-    h.open(ScreenId::Form5);
+    h.open(ScreenId::PracticeMenu);
     // Anywhere in the entry's rectangle counts, also beside its text.
     const Rect r = h.label(c.entry).rect();
     h.click_at(r.right() - 15, r.bottom() - 15);
@@ -45,17 +45,17 @@ TEST(Menu, EachEntryOpensItsRowsDrill) {
 
 TEST(Menu, TheExplanationBackgroundAndKeysDoNothing) {
   Harness h(app_screens());
-  h.open(ScreenId::Form5);
+  h.open(ScreenId::PracticeMenu);
   h.click("Label4");
   h.click_at(300, 300);
   for (int code : {int('A'), int('Q'), 13, 27}) h.key(code);
-  EXPECT_EQ(h.screen_id(), ScreenId::Form5);
+  EXPECT_EQ(h.screen_id(), ScreenId::PracticeMenu);
   EXPECT_FALSE(h.ended());
 }
 
 TEST(Menu, ClosingItsWindowEndsTheProgram) {
   Harness h(app_screens());
-  h.open(ScreenId::Form5);
+  h.open(ScreenId::PracticeMenu);
   h.close();
   EXPECT_TRUE(h.ended());
 }

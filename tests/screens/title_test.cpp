@@ -10,7 +10,7 @@ namespace {
 
 class TitleTest : public ::testing::Test {
  protected:
-  TitleTest() : h(app_screens()) { h.open(ScreenId::Form1); }
+  TitleTest() : h(app_screens()) { h.open(ScreenId::Title); }
   double title_x() const { return h.label("Label1").x(); }
   bool moving_right() const { return h.timer("Timer1").enabled(); }
   bool moving_left() const { return h.timer("Timer2").enabled(); }
@@ -20,7 +20,7 @@ class TitleTest : public ::testing::Test {
 
 TEST_F(TitleTest, StartsWithTheTitleScreenFromItsTable) {
   const Screen& s = h.screen();
-  EXPECT_EQ(s.id(), ScreenId::Form1);
+  EXPECT_EQ(s.id(), ScreenId::Title);
   EXPECT_EQ(s.window().caption, "KEYSTORM ver1.0");
   EXPECT_EQ(s.window().width, 7695);
   EXPECT_EQ(s.window().height, 5850);
@@ -62,10 +62,10 @@ TEST_F(TitleTest, EntriesMoveAndEveryVisitStartsAfresh) {
   const struct {
     const char* entry;
     ScreenId opens;
-  } cases[] = {{"Label3", ScreenId::Form5}, {"Label2", ScreenId::Form2}};
+  } cases[] = {{"Label3", ScreenId::PracticeMenu}, {"Label2", ScreenId::Game}};
   for (const auto& c : cases) {
     Harness fresh(app_screens());
-    fresh.open(ScreenId::Form1);
+    fresh.open(ScreenId::Title);
     fresh.advance(1400);  // mid-motion
     fresh.click(c.entry);
     EXPECT_EQ(fresh.screen_id(), c.opens) << c.entry;
@@ -77,8 +77,8 @@ TEST_F(TitleTest, AVisitAfterLeavingStartsAtTheLayoutPosition) {
   h.advance(1400);
   h.click("Label3");
   // What a finished drill does: unload itself, then show the title.
-  h.move_to(ScreenId::Form1);
-  EXPECT_EQ(h.screen_id(), ScreenId::Form1);
+  h.move_to(ScreenId::Title);
+  EXPECT_EQ(h.screen_id(), ScreenId::Title);
   EXPECT_EQ(title_x(), 1440);
   EXPECT_TRUE(moving_right());
   h.advance(200);
@@ -90,7 +90,7 @@ TEST_F(TitleTest, OtherClicksAndKeysDoNothing) {
   for (const char* name : {"Label4", "Label5", "Label1", "Label6"}) h.click(name);
   h.click_at(100, 4000);  // background
   for (int code : {int('A'), int('Q'), 13, 27, 32}) h.key(code);
-  EXPECT_EQ(h.screen_id(), ScreenId::Form1);
+  EXPECT_EQ(h.screen_id(), ScreenId::Title);
   EXPECT_EQ(title_x(), 1610);
   EXPECT_TRUE(moving_right());
   EXPECT_FALSE(h.ended());
@@ -98,7 +98,7 @@ TEST_F(TitleTest, OtherClicksAndKeysDoNothing) {
 
 TEST(StartUp, GameOverScreenEndsTheProgramAfterTwoSeconds) {
   Harness h(app_screens());
-  h.open(ScreenId::Form3);
+  h.open(ScreenId::GameOver);
   EXPECT_EQ(h.screen().window().caption, "GAME OVER");
   EXPECT_EQ(h.text("Label1"), "GAME OVER");
   h.advance(1999);
