@@ -2,7 +2,10 @@
 //
 // A table is constant data next to its screen, one control a line, in table order: where visible
 // controls overlap, the one earlier in the table is drawn in front. The host builds a fresh set
-// of controls from the table every time the screen is shown.
+// of controls from the table every time the screen is shown. A line reads in the order of the
+// designs' tables, with the place and size as one box:
+//
+//   label_row("sc", "0", {4680, 2640, 1575, 495}, rgb(0xFFE0C0), kArialBlack18, Align::Right),
 //
 // The code names a control by a typed handle, looked up in the table by name when it compiles:
 //
@@ -63,6 +66,35 @@ struct TimerSpec {
 };
 
 using ControlSpec = std::variant<LabelSpec, ImageSpec, LineSpec, TimerSpec>;
+
+// A control's place and size in a table row: x, y, width, height.
+struct Box {
+  double x = 0, y = 0;
+  int width = 0, height = 0;
+};
+
+enum class Visibility { Visible, Hidden };
+enum class Starts { Enabled, Disabled };
+
+constexpr ControlSpec label_row(std::string_view name, std::string_view text, Box box,
+                                Color color = {}, FontSpec font = {}, Align align = Align::Left,
+                                Visibility visibility = Visibility::Visible) {
+  return LabelSpec{name,       text,  box.x, box.y, box.width,
+                   box.height, color, font,  align, visibility == Visibility::Visible};
+}
+// A label that only keeps a value for the code, never seen.
+constexpr ControlSpec hidden_row(std::string_view name, std::string_view text, Box box) {
+  return label_row(name, text, box, {}, {}, Align::Left, Visibility::Hidden);
+}
+constexpr ControlSpec image_row(std::string_view name, Box box, std::string_view picture = {}) {
+  return ImageSpec{name, box.x, box.y, box.width, box.height, picture};
+}
+constexpr ControlSpec line_row(std::string_view name, int x1, int y1, int x2, int y2, Color color) {
+  return LineSpec{name, x1, y1, x2, y2, color};
+}
+constexpr ControlSpec timer_row(std::string_view name, int interval, Starts starts) {
+  return TimerSpec{name, interval, starts == Starts::Enabled};
+}
 
 struct Layout {
   WindowSpec window;

@@ -4,8 +4,8 @@ namespace keystorm {
 
 // clang-format off
 constexpr ControlSpec kGameOverControls[] = {
-    TimerSpec{.name = "Timer1", .interval = 2000, .enabled = true},
-    LabelSpec{.name = "Label1", .text = "GAME OVER", .x = 960, .y = 600, .width = 3120, .height = 615, .color = rgb(0xFFC0C0), .font = {"Arial Black", 24}},
+    timer_row("Timer1", 2000, Starts::Enabled),
+    label_row("Label1", "GAME OVER", {960, 600, 3120, 615}, rgb(0xFFC0C0), {"Arial Black", 24}),
 };
 // clang-format on
 

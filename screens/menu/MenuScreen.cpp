@@ -6,16 +6,20 @@ namespace keystorm {
 namespace {
 
 constexpr FontSpec kEntryFont{"HG正楷書体-PRO", 18, Charset::Japanese};
+constexpr FontSpec kNoteFont{"HG正楷書体-PRO", 11.25, Charset::Japanese};
 constexpr Color kWhite = rgb(0xFFFFFF);
+constexpr std::string_view kRowsExplained =
+    "一段目というのはキーボードの一番上の段の(q.w.e.r.t.y.u.i.o.p)のことです。"
+    "同じく2段目は(a.s.d.f.g.h.j.k.l),三段目は(z.x.c.v.b.n.m)です。";
 
 }  // namespace
 
 // clang-format off
 constexpr ControlSpec kMenuControls[] = {
-    LabelSpec{.name = "Label4", .text = "一段目というのはキーボードの一番上の段の(q.w.e.r.t.y.u.i.o.p)のことです。" "同じく2段目は(a.s.d.f.g.h.j.k.l),三段目は(z.x.c.v.b.n.m)です。", .x = 120, .y = 3000, .width = 7215, .height = 495, .color = kWhite, .font = {"HG正楷書体-PRO", 11.25, Charset::Japanese}},
-    LabelSpec{.name = "Label3", .text = "三段目の練習", .x = 2880, .y = 2160, .width = 2175, .height = 495, .color = kWhite, .font = kEntryFont},
-    LabelSpec{.name = "Label2", .text = "二段目の練習", .x = 2880, .y = 1320, .width = 2175, .height = 495, .color = kWhite, .font = kEntryFont},
-    LabelSpec{.name = "Label1", .text = "一段目の練習", .x = 2880, .y = 480, .width = 2175, .height = 495, .color = kWhite, .font = kEntryFont},
+    label_row("Label4", kRowsExplained, {120, 3000, 7215, 495}, kWhite, kNoteFont),
+    label_row("Label3", "三段目の練習", {2880, 2160, 2175, 495}, kWhite, kEntryFont),
+    label_row("Label2", "二段目の練習", {2880, 1320, 2175, 495}, kWhite, kEntryFont),
+    label_row("Label1", "一段目の練習", {2880, 480, 2175, 495}, kWhite, kEntryFont),
 };
 // clang-format on
 

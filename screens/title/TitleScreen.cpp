@@ -9,20 +9,24 @@ constexpr double kStep = 170;        // twips a tick
 constexpr double kTurnRight = 2350;  // moving right turns at this x or more
 constexpr double kTurnLeft = 50;     // moving left turns at this x or less
 
+constexpr std::string_view kArtworkNote =
+    "キーの絵は、このゲームのために新しく描き起こしたものです。";
+constexpr FontSpec kNoteFont{"HG正楷書体-PRO", 11.25, Charset::Japanese};
+
 }  // namespace
 
 // clang-format off
 constexpr ControlSpec kTitleControls[] = {
-    TimerSpec{.name = "Timer2", .interval = 200, .enabled = false},
-    TimerSpec{.name = "Timer1", .interval = 200, .enabled = true},
-    LabelSpec{.name = "Label6", .text = "キーの絵は、このゲームのために新しく描き起こしたものです。", .x = 360, .y = 5160, .width = 7095, .height = 735, .color = rgb(0xFFFFFF), .font = {"HG正楷書体-PRO", 11.25, Charset::Japanese}},
-    LabelSpec{.name = "Label3", .text = "PRACTICE", .x = 3000, .y = 2160, .width = 2415, .height = 495, .color = rgb(0xFFE0C0), .font = {"Arial Black", 20.25}},
-    LineSpec{.name = "Line2", .x1 = 0, .y1 = 360, .x2 = 7680, .y2 = 360, .color = rgb(0xC0FFC0)},
-    LineSpec{.name = "Line1", .x1 = 0, .y1 = 1560, .x2 = 7680, .y2 = 1560, .color = rgb(0xC0FFFF)},
-    LabelSpec{.name = "Label5", .text = "MODE CLICK!!", .x = 3360, .y = 4680, .width = 1815, .height = 375, .color = rgb(0xFFFFC0), .font = {"Arial Black", 11.25}},
-    LabelSpec{.name = "Label4", .text = "END TYPE", .x = 3000, .y = 3720, .width = 2415, .height = 495, .color = rgb(0xFFFFFF), .font = {"Arial Black", 20.25}},
-    LabelSpec{.name = "Label2", .text = "TYPE GAME", .x = 2880, .y = 2880, .width = 2775, .height = 495, .color = rgb(0xFFC0FF), .font = {"Arial Black", 20.25}},
-    LabelSpec{.name = "Label1", .text = "KEYSTORM", .x = 1440, .y = 360, .width = 5175, .height = 1215, .color = rgb(0xC0C0FF), .font = {"Impact", 48}},
+    timer_row("Timer2", 200, Starts::Disabled),
+    timer_row("Timer1", 200, Starts::Enabled),
+    label_row("Label6", kArtworkNote, {360, 5160, 7095, 735}, rgb(0xFFFFFF), kNoteFont),
+    label_row("Label3", "PRACTICE", {3000, 2160, 2415, 495}, rgb(0xFFE0C0), {"Arial Black", 20.25}),
+    line_row("Line2", 0, 360, 7680, 360, rgb(0xC0FFC0)),
+    line_row("Line1", 0, 1560, 7680, 1560, rgb(0xC0FFFF)),
+    label_row("Label5", "MODE CLICK!!", {3360, 4680, 1815, 375}, rgb(0xFFFFC0), {"Arial Black", 11.25}),
+    label_row("Label4", "END TYPE", {3000, 3720, 2415, 495}, rgb(0xFFFFFF), {"Arial Black", 20.25}),
+    label_row("Label2", "TYPE GAME", {2880, 2880, 2775, 495}, rgb(0xFFC0FF), {"Arial Black", 20.25}),
+    label_row("Label1", "KEYSTORM", {1440, 360, 5175, 1215}, rgb(0xC0C0FF), {"Impact", 48}),
 };
 // clang-format on
 
