@@ -104,6 +104,6 @@ int main(int argc, char** argv) {
   SeededBackend seeded(*backend, std::strtoull(argv[1], nullptr, 10));
   Host host(seeded, app_screens());
   seeded.attach(host);
-  host.run(ScreenId::Form4);
+  host.run(ScreenId::TopRowDrill);
   return 0;
 }
