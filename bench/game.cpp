@@ -37,25 +37,18 @@ constexpr double kHitPoints = 100;
 constexpr std::string_view kLaneLetters[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
 constexpr const char* kLaneIndexCells[] = {"ランダム", "ランダム2", "ランダム3"};
 
-class Watcher final : public Backend {
+class Watcher final : public ForwardingBackend {
  public:
-  Watcher(Backend& inner, bool drive) : m_inner(inner), m_drive(drive) {}
+  Watcher(Backend& inner, bool drive) : ForwardingBackend(inner), m_drive(drive) {}
   void attach(Host& host) { m_host = &host; }
-
-  Time now() const override { return m_inner.now(); }
-  std::uint64_t clock_seed() const override { return m_inner.clock_seed(); }
-  bool open_window(Screen& screen) override { return m_inner.open_window(screen); }
-  void close_window(Screen& screen) override { m_inner.close_window(screen); }
-  void present(Screen& screen) override { m_inner.present(screen); }
-  void message_ok(std::string_view text) override { m_inner.message_ok(text); }
 
   void wait(std::optional<Time> deadline, std::vector<InputEvent>& out) override {
     Screen* game = m_host->open_screen();
-    if (!game) return m_inner.wait(deadline, out);
+    if (!game) return inner().wait(deadline, out);
     if (game != m_game) look_up(*game);
     const bool typing = m_drive && !m_typed && intro_over();
     // While typing, only look for input: the next keys go in at once.
-    m_inner.wait(typing ? std::optional<Time>(now()) : deadline, out);
+    inner().wait(typing ? std::optional<Time>(now()) : deadline, out);
     if (typing) {
       if (hits_to_go() > 0) {
         type_next_keys(out);
@@ -135,7 +128,6 @@ class Watcher final : public Backend {
     }
   }
 
-  Backend& m_inner;
   Host* m_host = nullptr;
   Screen* m_game = nullptr;
   const Label* m_score = nullptr;

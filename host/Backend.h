@@ -46,4 +46,27 @@ class Backend {
   virtual void message_ok(std::string_view text) = 0;
 };
 
+// A backend that passes every call on to another one: the base of programs that watch or steer
+// the real backend (a fixed seed, a driver typing into the game) and change only what they must.
+class ForwardingBackend : public Backend {
+ public:
+  explicit ForwardingBackend(Backend& inner) : m_inner(inner) {}
+
+  Time now() const override { return m_inner.now(); }
+  std::uint64_t clock_seed() const override { return m_inner.clock_seed(); }
+  bool open_window(Screen& screen) override { return m_inner.open_window(screen); }
+  void close_window(Screen& screen) override { m_inner.close_window(screen); }
+  void present(Screen& screen) override { m_inner.present(screen); }
+  void wait(std::optional<Time> deadline, std::vector<InputEvent>& out) override {
+    m_inner.wait(deadline, out);
+  }
+  void message_ok(std::string_view text) override { m_inner.message_ok(text); }
+
+ protected:
+  Backend& inner() const { return m_inner; }
+
+ private:
+  Backend& m_inner;
+};
+
 }  // namespace keystorm

@@ -28,17 +28,12 @@ namespace {
 
 constexpr std::string_view kRow = "WQERTYUIOP";  // the top row's letters, as the drill holds them
 
-class SeededBackend final : public Backend {
+class SeededBackend final : public ForwardingBackend {
  public:
-  SeededBackend(Backend& inner, std::uint64_t seed) : m_inner(inner), m_seed(seed) {}
+  SeededBackend(Backend& inner, std::uint64_t seed) : ForwardingBackend(inner), m_seed(seed) {}
   void attach(Host& host) { m_host = &host; }
 
-  Time now() const override { return m_inner.now(); }
   std::uint64_t clock_seed() const override { return m_seed; }
-  bool open_window(Screen& screen) override { return m_inner.open_window(screen); }
-  void close_window(Screen& screen) override { m_inner.close_window(screen); }
-  void present(Screen& screen) override { m_inner.present(screen); }
-  void message_ok(std::string_view text) override { m_inner.message_ok(text); }
 
   // The host has handled the last event handed out, and its ticks and presents have run.
   void wait(std::optional<Time> deadline, std::vector<InputEvent>& out) override {
@@ -55,7 +50,7 @@ class SeededBackend final : public Backend {
     }
     if (m_pending.empty()) {
       std::vector<InputEvent> came;
-      m_inner.wait(deadline, came);
+      inner().wait(deadline, came);
       m_pending.insert(m_pending.end(), came.begin(), came.end());
       if (m_pending.empty()) return;
     }
@@ -77,7 +72,6 @@ class SeededBackend final : public Backend {
     return 0;
   }
 
-  Backend& m_inner;
   std::uint64_t m_seed;
   Host* m_host = nullptr;
   std::deque<InputEvent> m_pending;
