@@ -33,6 +33,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -222,36 +223,51 @@ struct Args {
   int runs = 3, seconds = 20, startups = 11;
 };
 
+// The flags, each with the field it sets; a number is kept at or above its least value.
+struct TextFlag {
+  std::string_view flag;
+  std::string Args::*field;
+};
+struct NumberFlag {
+  std::string_view flag;
+  int Args::*field;
+  int least;
+};
+constexpr TextFlag kTextFlags[] = {
+    {"--keystorm", &Args::keystorm},
+    {"--baseline", &Args::baseline},
+    {"--game", &Args::game},
+    {"--only", &Args::only},
+    {"--run-wine", &Args::run_wine},
+    {"--wineprefix", &Args::wineprefix},
+    {"--windows-keystorm", &Args::windows_keystorm},
+    {"--windows-game", &Args::windows_game},
+};
+constexpr NumberFlag kNumberFlags[] = {{"--runs", &Args::runs, 1},
+                                       {"--seconds", &Args::seconds, 1},
+                                       {"--startups", &Args::startups, 0}};
+
+// Sets the field the flag names; false for a flag nobody knows.
+bool set_flag(Args& a, std::string_view flag, const char* value) {
+  for (const TextFlag& f : kTextFlags) {
+    if (f.flag == flag) {
+      a.*f.field = value;
+      return true;
+    }
+  }
+  for (const NumberFlag& f : kNumberFlags) {
+    if (f.flag == flag) {
+      a.*f.field = std::max(f.least, std::atoi(value));
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<Args> parse(int argc, char** argv) {
   Args a;
   for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    const char* value = argv[i + 1];
-    if (flag == "--keystorm") {
-      a.keystorm = value;
-    } else if (flag == "--baseline") {
-      a.baseline = value;
-    } else if (flag == "--game") {
-      a.game = value;
-    } else if (flag == "--runs") {
-      a.runs = std::max(1, std::atoi(value));
-    } else if (flag == "--seconds") {
-      a.seconds = std::max(1, std::atoi(value));
-    } else if (flag == "--startups") {
-      a.startups = std::max(0, std::atoi(value));
-    } else if (flag == "--only") {
-      a.only = value;
-    } else if (flag == "--run-wine") {
-      a.run_wine = value;
-    } else if (flag == "--wineprefix") {
-      a.wineprefix = value;
-    } else if (flag == "--windows-keystorm") {
-      a.windows_keystorm = value;
-    } else if (flag == "--windows-game") {
-      a.windows_game = value;
-    } else {
-      return std::nullopt;
-    }
+    if (!set_flag(a, argv[i], argv[i + 1])) return std::nullopt;
   }
   if (argc % 2 == 0 || a.keystorm.empty() || a.baseline.empty()) return std::nullopt;
   if (!a.only.empty() && a.only != "title" && a.only != "game") return std::nullopt;
