@@ -60,6 +60,7 @@ class Watcher final : public ForwardingBackend {
       start_measuring();
     }
     if (m_measuring) note_due_ticks();
+    if (m_measuring && m_drive) tell_lane1();
   }
 
   void report() const {
@@ -114,6 +115,18 @@ class Watcher final : public ForwardingBackend {
     }
   }
 
+  // For the key-to-screen bench: lane 1's letter whenever it changes, so that the keys it sends
+  // are hits and the lanes' own jumps at the finish are not taken for answers.
+  void tell_lane1() {
+    const std::string& index = m_index[0]->text();
+    if (index == m_lane1_told) return;
+    m_lane1_told = index;
+    const int k = static_cast<int>(text_to_number(index));
+    if (k >= 1 && k <= static_cast<int>(kLaneLetters[0].size())) {
+      std::fprintf(stderr, "lane1 %c\n", kLaneLetters[0][k - 1]);
+    }
+  }
+
   // One key for each lane: the one its index cell selects, as the player reads it off the lane.
   void type_next_keys(std::vector<InputEvent>& out) {
     const int to_go = hits_to_go();
@@ -129,6 +142,7 @@ class Watcher final : public ForwardingBackend {
   }
 
   Host* m_host = nullptr;
+  std::string m_lane1_told;
   Screen* m_game = nullptr;
   const Label* m_score = nullptr;
   const Label* m_level = nullptr;

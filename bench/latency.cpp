@@ -9,8 +9,9 @@
 //   - the top-row drill of the real program: the row's letters typed in turn; a key that scores
 //     redraws the score, and that redraw is the key's answer (the others change nothing);
 //   - the game at level 1, reached from the title, and at "鉄人" (bench_game, which plays itself
-//     up to 80000 and then leaves the keys to us): lane 1's letters typed in turn; a hit redraws
-//     the score and lane 1's picture back at the lane start in one frame;
+//     up to 80000 and then leaves the keys to us): at level 1 lane 1's letters typed in turn, at
+//     鉄人 only the letter lane 1 shows, as bench_game tells it; a hit redraws the score and
+//     lane 1's picture back at the lane start in one frame;
 //   - the baseline, an SDL2 program that redraws its whole window on every key.
 // A hit is told from a miss elsewhere by both the score's box and lane 1's start changing.
 #include <X11/Xlib.h>
@@ -20,6 +21,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +153,30 @@ void type_round(Watch& w, const char* letters, const std::vector<Box>& answer, i
   }
 }
 
+// At 鉄人 the score and lane 1 also change on their own, many times a second, so a key that
+// missed could be credited with a lane's own jump: only lane 1's letter is typed, as bench_game
+// reports it, and every key is a hit.
+void type_lane1(const e2e::Session& s, Watch& w, int want, Clock::duration budget, Result& r) {
+  const auto end = Clock::now() + budget;
+  for (int got = 0; got < want && Clock::now() < end;) {
+    const std::string told = s.game_stderr();
+    const auto at = told.rfind("lane1 ");
+    if (at == std::string::npos || at + 6 >= told.size()) {
+      std::this_thread::sleep_for(5ms);
+      continue;
+    }
+    const char name[2] = {static_cast<char>(std::tolower(told[at + 6])), 0};
+    const auto sent = w.key(name);
+    ++r.sent;
+    if (const auto seen = w.wait_for({kGameScore, kLane1Start}, sent + kAnswerWithin)) {
+      r.ms.push_back(std::chrono::duration<double, std::milli>(*seen - sent).count());
+      ++got;
+    }
+    std::this_thread::sleep_for(15ms);  // the new letter is told within a display tick
+    w.drain();
+  }
+}
+
 std::unique_ptr<e2e::Session> start(const std::string& binary, std::vector<std::string> args) {
   e2e::Session::Options options;
   options.binary = binary;
@@ -203,8 +229,12 @@ void game(const std::string& binary, bool tetsujin, int keys, Result& r) {
     w.follow(*window);
     // Level 1 lasts until 3500: 30 hits from 100 stay below it. At 鉄人 the misses pull the
     // score down by about 1000 a second; 15 s stay well above the next row down, 60000.
-    type_round(w, "qwertyuiop", {kGameScore, kLane1Start}, std::min(30, keys - int(r.ms.size())),
-               tetsujin ? 15s : 20s, r);
+    const int want = std::min(30, keys - int(r.ms.size()));
+    if (tetsujin) {
+      type_lane1(*s, w, want, 15s, r);
+    } else {
+      type_round(w, "qwertyuiop", {kGameScore, kLane1Start}, want, 20s, r);
+    }
     s->close(*window);
     s->wait_exit();
   }
