@@ -122,6 +122,8 @@ TTF_Font* FontBook::open(const Source& source, int px) {
   }
   if (face) {
     TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+    // Letters stand at their own advances, as Windows draws a label's text: no pair kerning.
+    TTF_SetFontKerning(face, 0);
     if (source.built_in && source.file == kKleeOneSemiBold && px < kKleeEmboldenBelowPx)
       TTF_SetFontStyle(face, TTF_STYLE_BOLD);
   } else {

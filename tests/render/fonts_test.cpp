@@ -152,8 +152,10 @@ TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
       TTF_Font* subset =
           TTF_OpenFontRW(SDL_RWFromConstMem(asset->bytes.data(), int(asset->bytes.size())), 1, px);
       ASSERT_TRUE(full && subset);
-      TTF_SetFontHinting(full, TTF_HINTING_LIGHT);
-      TTF_SetFontHinting(subset, TTF_HINTING_LIGHT);
+      for (TTF_Font* face : {full, subset}) {  // as FontBook sets them up
+        TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+        TTF_SetFontKerning(face, 0);
+      }
       EXPECT_EQ(TTF_FontAscent(full), TTF_FontAscent(subset));
       EXPECT_EQ(TTF_FontHeight(full), TTF_FontHeight(subset));
       const SDL_Color white{255, 255, 255, 255};

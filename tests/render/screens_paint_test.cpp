@@ -182,7 +182,9 @@ TEST_F(ScreensPaintTest, RightAlignedNumbersEndAtTheirBoxes) {
     const Area ink = bounds_where(s, {left, cell.y0, right + 4, cell.y1}, is(cell.color));
     EXPECT_GT(ink.x1, ink.x0) << cell.label;
     EXPECT_LE(ink.x1, right) << cell.label;
-    EXPECT_GE(ink.x1, right - 3) << cell.label;
+    // Aligned by the text's advance, as Windows aligns it: the last digit's own side bearing stays
+    // free, up to 4 px for the level's "1" (3.8 px in M PLUS 1 Black at 27 px).
+    EXPECT_GE(ink.x1, right - 4) << cell.label;
   }
 }
 
