@@ -49,8 +49,7 @@ class FontBook {
   FontBook(const FontBook&) = delete;
   FontBook& operator=(const FontBook&) = delete;
 
-  // Lets the finder look up every name the layouts use on a helper thread, overlapping the
-  // program's other start-up.
+  // Lets the finder look up every name the layouts use at once.
   void prepare();
 
   // The face to draw this text in, at the font's size; nullptr only if no font can be opened.

@@ -28,9 +28,9 @@ class FontFinder {
   struct FontName {
     std::string_view family, style;
   };
-  // Names that find() will be asked for: a finder may look them up ahead, on a helper thread, so
-  // that the work overlaps the program's other start-up (find() then waits for it). Optional:
-  // find() looks up by itself what was not named here.
+  // Names that find() will be asked for: a finder may look them all up here at once, where each
+  // look-up on its own would repeat its set-up. Optional: find() looks up by itself what was not
+  // named here.
   virtual void prepare(std::span<const FontName> names) { (void)names; }
 
   // The installed face of this family and style ("Regular" for the plain face), if any.

@@ -1,15 +1,19 @@
 // Installed fonts on Linux, from fontconfig's list of faces.
 //
-// fontconfig's set-up (its configuration and the caches of every installed font) costs tens of
-// milliseconds and over a megabyte. The program asks for a handful of names only, all known at
-// start-up: prepare() looks them all up on a helper thread while SDL connects to the display, and
-// then lets fontconfig go again, so that its memory is given back before the windows take theirs.
+// The program asks only whether a handful of fonts are installed, all named at start-up, so
+// prepare() looks them all up at once and lets fontconfig go again before the windows open.
+//
+// fontconfig's usual set-up (FcInitLoadConfigAndFonts) reads its whole configuration: some fifty
+// files of rules for matching, substituting and rendering fonts, none of which a look-up by exact
+// name uses, and reading them took twice as long as reading the font caches themselves, all before
+// the first frame. So the finder gives fontconfig a configuration of its own instead: the font
+// folders of fontconfig's standard configuration (the system's, the local ones and the player's
+// own), the same caches, and the files in which an administrator or a player adds folders of
+// their own (local.conf and the player's fonts.conf). Where FONTCONFIG_FILE or FONTCONFIG_PATH
+// names a configuration, that one is read as it stands.
 #include <fontconfig/fontconfig.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
-#include <future>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -22,16 +26,51 @@ namespace {
 using Key = std::pair<std::string, std::string>;  // family, style
 using Found = std::map<Key, std::optional<InstalledFont>>;
 
-const FcChar8* fc(const std::string& s) {
-  return reinterpret_cast<const FcChar8*>(s.c_str());
+constexpr const char* kFolders = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <include ignore_missing="yes">/etc/fonts/local.conf</include>
+  <include ignore_missing="yes" prefix="xdg">fontconfig/fonts.conf</include>
+  <include ignore_missing="yes">~/.fonts.conf</include>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+</fontconfig>
+)";
+
+const FcChar8* fc(const char* s) {
+  return reinterpret_cast<const FcChar8*>(s);
+}
+
+bool configured_elsewhere() {
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+FcConfig* load_config() {
+  if (configured_elsewhere()) return FcInitLoadConfigAndFonts();
+  FcConfig* config = FcConfigCreate();
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, fc(kFolders), FcTrue) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
 }
 
 // FcFontList compares the pattern's values as they are, with no substitution (unlike
 // FcFontMatch, which offers its best guess for any name).
 std::optional<InstalledFont> list(FcConfig* config, const Key& key) {
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, fc(key.first));
-  FcPatternAddString(pattern, FC_STYLE, fc(key.second));
+  FcPatternAddString(pattern, FC_FAMILY, fc(key.first.c_str()));
+  FcPatternAddString(pattern, FC_STYLE, fc(key.second.c_str()));
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
   FcFontSet* faces = FcFontList(config, pattern, objects);
@@ -52,44 +91,32 @@ std::optional<InstalledFont> list(FcConfig* config, const Key& key) {
 
 Found look_up(const std::vector<Key>& keys) {
   Found found;
-  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-    for (const Key& key : keys) found[key] = list(config, key);
-    FcConfigDestroy(config);
-  }
+  FcConfig* config = load_config();
+  for (const Key& key : keys) found[key] = config ? list(config, key) : std::nullopt;
+  if (config) FcConfigDestroy(config);
   return found;
 }
 
 class FontconfigFinder final : public FontFinder {
  public:
-  ~FontconfigFinder() override {
-    if (m_loading.valid()) m_loading.wait();
-  }
-
   void prepare(std::span<const FontName> names) override {
-    if (m_loading.valid() || !m_found.empty()) return;
     std::vector<Key> keys;
-    for (const FontName& n : names) keys.emplace_back(n.family, n.style);
-#if defined(__GLIBC__)
-    // The helper thread would otherwise get a malloc arena of its own, and what fontconfig frees
-    // there (about 400 kB) could never serve the windows' allocations on the main thread: with
-    // one arena for the program it does, and the peak memory is that much lower.
-    mallopt(M_ARENA_MAX, 1);
-#endif
-    m_loading = std::async(std::launch::async, [keys = std::move(keys)] { return look_up(keys); });
+    for (const FontName& n : names) {
+      Key key(n.family, n.style);
+      if (!m_found.contains(key)) keys.push_back(std::move(key));
+    }
+    if (!keys.empty()) m_found.merge(look_up(keys));
   }
 
   std::optional<InstalledFont> find(std::string_view family, std::string_view style) override {
-    if (m_loading.valid()) m_found = m_loading.get();
     const Key key(family, style);
     if (const auto it = m_found.find(key); it != m_found.end()) return it->second;
     // Not asked for in advance: a look-up of its own.
-    Found one = look_up({key});
-    m_found.merge(one);
+    m_found.merge(look_up({key}));
     return m_found[key];
   }
 
  private:
-  std::future<Found> m_loading;
   Found m_found;
 };
 

@@ -62,10 +62,6 @@ std::string unsupported_depth() {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
-  // The font finder sets up (fontconfig reads its configuration) while SDL connects to the
-  // display.
-  auto fonts = std::make_unique<FontBook>(make_font_finder());
-  fonts->prepare();
   // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
   // drawing, cheaper than SDL's default of Mesa's software OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -116,6 +112,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   }
   // Keys arrive as key-downs; composed text is of no use and costs an input method context.
   SDL_StopTextInput();
+  // Which of the layouts' fonts are installed, asked once for all of them, before any window.
+  auto fonts = std::make_unique<FontBook>(make_font_finder());
+  fonts->prepare();
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(fonts)));
 }
 

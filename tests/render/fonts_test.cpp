@@ -4,8 +4,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -242,6 +244,44 @@ TEST(PlatformFontFinder, FindsExactlyTheFamilyAndStyleAsked) {
   EXPECT_FALSE(finder->find("Klee", "SemiBold"));
   EXPECT_FALSE(finder->find("Wingdings 9", "Regular"));
 }
+
+#ifndef _WIN32
+// A font the player put in their own font folder counts as installed. The fixture is the built-in
+// Klee One under another family name, "Klee Two", which no system has.
+TEST(PlatformFontFinder, FindsAFontInThePlayersOwnFontFolder) {
+  const Asset* klee = find_asset("fonts/KleeOne-SemiBold.ttf");
+  ASSERT_NE(klee, nullptr);
+  std::string bytes(reinterpret_cast<const char*>(klee->bytes.data()), klee->bytes.size());
+  int renamed = 0;
+  const auto rename = [&](const std::string& from, const std::string& to) {
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+      bytes.replace(at, to.size(), to);
+      ++renamed;
+    }
+  };
+  rename("Klee One", "Klee Two");  // the name table's Macintosh records
+  rename(std::string("\0K\0l\0e\0e\0 \0O\0n\0e", 16),
+         std::string("\0K\0l\0e\0e\0 \0T\0w\0o", 16));  // and its UTF-16 ones
+  ASSERT_GT(renamed, 0);
+
+  std::string made = (std::filesystem::temp_directory_path() / "keystorm-fonts-XXXXXX").string();
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::filesystem::path home = made;
+  std::filesystem::create_directories(home / "fonts");
+  const auto file = home / "fonts" / "KleeTwo-SemiBold.ttf";
+  std::ofstream(file, std::ios::binary) << bytes;
+  // fontconfig finds the player's fonts in $XDG_DATA_HOME/fonts and keeps its caches in
+  // $XDG_CACHE_HOME/fontconfig.
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  const auto found = make_font_finder()->find("Klee Two", "SemiBold");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CACHE_HOME");
+  std::filesystem::remove_all(home);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->file, file.string());
+}
+#endif
 
 }  // namespace
 }  // namespace keystorm
