@@ -39,8 +39,8 @@ constexpr FontBook::Mapping kMappings[] = {
 
 // Below this size Klee One's strokes are about a pixel wide, and a white text in it reads grey:
 // its every stroke lands on two half-covered pixels. Emboldened (SDL2_ttf's bold style, which
-// widens the outlines and keeps the advances, so lines break where they did) its strokes cover
-// whole pixels and show the label's own colour.
+// widens the outlines and, as built here, keeps the advances, so lines break where they did:
+// third_party/SDL2_ttf/README.md) its strokes cover whole pixels and show the label's own colour.
 constexpr int kKleeEmboldenBelowPx = 20;
 
 // Tried in this order for a text its own font cannot draw: the plain face first.

@@ -18,6 +18,7 @@
 #include "host/headless/Harness.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/Offscreen.h"
+#include "host/sdl/Text.h"
 #include "screens/ScreenId.h"
 
 namespace keystorm {
@@ -178,6 +179,26 @@ TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
     }
   }
   EXPECT_GT(compared, 20);
+}
+
+// A label cuts what does not fit its height, so every text a screen shows as it opens must wrap
+// into its label's width in lines that fit the label's height: the menu's two-line explanation
+// loses its end if its letters stand a pixel wider each.
+TEST_F(FontsTest, EveryTextAScreenOpensWithFitsItsLabel) {
+  for (int id = 1; id <= 7; ++id) {
+    Harness h(app_screens());
+    h.open(static_cast<ScreenId>(id));
+    for (const auto& control : h.screen().controls()) {
+      if (control->kind() != ControlKind::Label) continue;
+      const auto& label = static_cast<const Label&>(*control);
+      if (label.text().empty()) continue;
+      const Rect box = label.rect();
+      const int width = int(box.width / kTwipsPerPixel), height = int(box.height / kTwipsPerPixel);
+      const TextExtent text = measure_text(fonts(), label.font(), label.text(), width);
+      EXPECT_LE(text.width, width) << "screen " << id << ": " << label.text();
+      EXPECT_LE(text.height, height) << "screen " << id << ": " << label.text();
+    }
+  }
 }
 
 TEST_F(FontsTest, ATextItsOwnFontCannotDrawFallsBackToABuiltInFontThatCan) {
