@@ -70,18 +70,29 @@ const struct {
     {{"Arial Black", 18}, "-1234567890"},
 };
 
-// Every label's font and text on every screen as it opens.
-std::vector<std::pair<FontSpec, std::string>> screen_texts() {
-  std::vector<std::pair<FontSpec, std::string>> texts;
+// Every label with a text on every screen as it opens: its font, its text and its box.
+struct ScreenLabel {
+  FontSpec font;
+  std::string text;
+  Rect box;  // twips
+};
+std::vector<ScreenLabel> screen_labels() {
+  std::vector<ScreenLabel> labels;
   for (int id = 1; id <= 7; ++id) {
     Harness h(app_screens());
     h.open(static_cast<ScreenId>(id));
     for (const auto& control : h.screen().controls()) {
       if (control->kind() != ControlKind::Label) continue;
       const auto& label = static_cast<const Label&>(*control);
-      if (!label.text().empty()) texts.emplace_back(label.font(), label.text());
+      if (!label.text().empty()) labels.push_back({label.font(), label.text(), label.rect()});
     }
   }
+  return labels;
+}
+
+std::vector<std::pair<FontSpec, std::string>> screen_texts() {
+  std::vector<std::pair<FontSpec, std::string>> texts;
+  for (const ScreenLabel& label : screen_labels()) texts.emplace_back(label.font, label.text);
   return texts;
 }
 
@@ -185,19 +196,12 @@ TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
 // into its label's width in lines that fit the label's height: the menu's two-line explanation
 // loses its end if its letters stand a pixel wider each.
 TEST_F(FontsTest, EveryTextAScreenOpensWithFitsItsLabel) {
-  for (int id = 1; id <= 7; ++id) {
-    Harness h(app_screens());
-    h.open(static_cast<ScreenId>(id));
-    for (const auto& control : h.screen().controls()) {
-      if (control->kind() != ControlKind::Label) continue;
-      const auto& label = static_cast<const Label&>(*control);
-      if (label.text().empty()) continue;
-      const Rect box = label.rect();
-      const int width = int(box.width / kTwipsPerPixel), height = int(box.height / kTwipsPerPixel);
-      const TextExtent text = measure_text(fonts(), label.font(), label.text(), width);
-      EXPECT_LE(text.width, width) << "screen " << id << ": " << label.text();
-      EXPECT_LE(text.height, height) << "screen " << id << ": " << label.text();
-    }
+  for (const ScreenLabel& label : screen_labels()) {
+    const int width = int(label.box.width / kTwipsPerPixel);
+    const int height = int(label.box.height / kTwipsPerPixel);
+    const TextExtent text = measure_text(fonts(), label.font, label.text, width);
+    EXPECT_LE(text.width, width) << label.text;
+    EXPECT_LE(text.height, height) << label.text;
   }
 }
 
