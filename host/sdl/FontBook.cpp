@@ -109,6 +109,11 @@ const FontBook::Source& FontBook::source(const FontSpec& spec) {
   return m_sources.emplace(std::string(spec.name), std::move(source)).first->second;
 }
 
+void FontBook::set_up(TTF_Font* face) {
+  TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
+  TTF_SetFontKerning(face, 0);
+}
+
 TTF_Font* FontBook::open(const Source& source, int px) {
   const auto key = std::make_pair(source, px);
   if (const auto it = m_faces.find(key); it != m_faces.end()) return it->second;
@@ -121,9 +126,7 @@ TTF_Font* FontBook::open(const Source& source, int px) {
     if (bytes) face = TTF_OpenFontIndexRW(bytes, 1, px, source.index);
   }
   if (face) {
-    TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
-    // Letters stand at their own advances, as Windows draws a label's text: no pair kerning.
-    TTF_SetFontKerning(face, 0);
+    set_up(face);
     if (source.built_in && source.file == kKleeOneSemiBold && px < kKleeEmboldenBelowPx)
       TTF_SetFontStyle(face, TTF_STYLE_BOLD);
   } else {

@@ -59,6 +59,10 @@ class FontBook {
   // default label font size of 8.25 pt.
   static int pixel_size(const FontSpec& spec, int scale = 1);
 
+  // How every face is drawn, built-in or installed: light hinting, and letters at their own
+  // advances with no pair kerning, as Windows draws a label's text.
+  static void set_up(TTF_Font* face);
+
   // Where the first baseline of a text lies below the top of its box, in ems of the font's size.
   // It follows the named font's own ascent, not the stand-in's, so that text sits in its box as
   // the layouts were drawn for; an unknown name takes its face's ascent.

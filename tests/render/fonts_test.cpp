@@ -166,10 +166,8 @@ TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
       TTF_Font* subset =
           TTF_OpenFontRW(SDL_RWFromConstMem(asset->bytes.data(), int(asset->bytes.size())), 1, px);
       ASSERT_TRUE(full && subset);
-      for (TTF_Font* face : {full, subset}) {  // as FontBook sets them up
-        TTF_SetFontHinting(face, TTF_HINTING_LIGHT);
-        TTF_SetFontKerning(face, 0);
-      }
+      FontBook::set_up(full);
+      FontBook::set_up(subset);
       EXPECT_EQ(TTF_FontAscent(full), TTF_FontAscent(subset));
       EXPECT_EQ(TTF_FontHeight(full), TTF_FontHeight(subset));
       const SDL_Color white{255, 255, 255, 255};
