@@ -1,5 +1,5 @@
 // What a top-level window and a failure look like on this platform. The build picks one
-// implementation: DesktopLinux.cpp or DesktopWindows.cpp.
+// implementation: DesktopLinux.cpp, DesktopWindows.cpp or DesktopWeb.cpp.
 #pragma once
 
 #include <SDL.h>
@@ -8,12 +8,24 @@
 
 namespace keystorm {
 
-// Gives a window just created (hidden) the frame every window of the program has: a fixed
-// single border and a caption with the close button only, no minimise or maximise button.
+// A web page has one canvas, and SDL one window on it: a second window would take the same canvas
+// and double every key. There the program keeps one window for its life and shows each screen in
+// it in turn, and the message box is drawn over the screen it belongs to. A desktop gives every
+// screen, and the box, a window of its own.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kOneWindow = true;
+#else
+inline constexpr bool kOneWindow = false;
+#endif
+
+// Gives a window about to be shown the frame every window of the program has: a fixed single
+// border and a caption with the close button only, no minimise or maximise button. On the web the
+// page draws that frame around the canvas, and the canvas takes the window's size on the page.
 void fix_window_frame(SDL_Window* window);
 
 // Tells the player why the program cannot go on: one line "keystorm: <what>" on standard error
-// on Linux; on Windows, where no console shows, a message box with the same words.
+// on Linux; on Windows, where no console shows, a message box with the same words; on the web, a
+// line on the page.
 void report_failure(std::string_view what);
 
 }  // namespace keystorm

@@ -15,6 +15,12 @@ constexpr int kMinWidth = 200;
 constexpr int kButtonWidth = 88, kButtonHeight = 26;
 constexpr int kStripHeight = kButtonHeight + 2 * 11;
 
+// Drawn over the one window: a frame of its own, as a desktop's would be.
+constexpr int kFrameEdge = 1;
+constexpr int kCaptionHeight = 30;
+constexpr const char* kCaption = "KEYSTORM";
+constexpr Color kFrame = rgb(0x707070);
+
 constexpr Color kPaper = rgb(0xFFFFFF);
 constexpr Color kStrip = rgb(0xF0F0F0);
 constexpr Color kInk = rgb(0x000000);
@@ -62,15 +68,36 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
     x = ox + (ow - width) / 2;
     y = oy + (oh - height) / 2;
   }
-  m_window.reset(SDL_CreateWindow("KEYSTORM", x, y, width, height, SDL_WINDOW_HIDDEN));
-  SDL_Surface* surface = m_window ? SDL_GetWindowSurface(m_window.get()) : nullptr;
+  SDL_Surface* surface = nullptr;
+  if (kOneWindow) {
+    if (!owner) {
+      error = "there is no screen to show it over";
+      return false;
+    }
+    // The body inside a frame of its own: a border and the caption.
+    const int edge = kFrameEdge * s, caption = kCaptionHeight * s;
+    m_body = {edge, edge + caption, width, height};
+    int ow = 0, oh = 0;
+    SDL_GetWindowSize(owner, &ow, &oh);
+    const int outer_width = width + 2 * edge, outer_height = height + caption + 2 * edge;
+    m_over = {std::max(0, (ow - outer_width) / 2), std::max(0, (oh - outer_height) / 2)};
+    m_picture.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, outer_width, outer_height, 32, SDL_PIXELFORMAT_ARGB8888));
+    m_owner = owner;
+    m_id = SDL_GetWindowID(owner);
+    surface = m_picture.get();
+  } else {
+    m_body = {0, 0, width, height};
+    m_window.reset(SDL_CreateWindow("KEYSTORM", x, y, width, height, SDL_WINDOW_HIDDEN));
+    surface = m_window ? SDL_GetWindowSurface(m_window.get()) : nullptr;
+    if (m_window) m_id = SDL_GetWindowID(m_window.get());
+  }
   if (surface) m_renderer.reset(SDL_CreateSoftwareRenderer(surface));
   if (!m_renderer) {
     error = SDL_GetError();
     return false;
   }
-  m_id = SDL_GetWindowID(m_window.get());
-  if (icon) SDL_SetWindowIcon(m_window.get(), icon);
+  if (m_window && icon) SDL_SetWindowIcon(m_window.get(), icon);
 
   SDL_Renderer* r = m_renderer.get();
   const int px = FontBook::pixel_size(kMessageFont, s);
@@ -85,18 +112,35 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
   m_ok_at = {m_button.x + (button_width - ok.width) / 2,
              m_button.y + (button_height - ok.height) / 2, 0, 0};
   m_ok = texture_of(r, render_text(m_fonts, ink, "OK", ok.width, ok.height + px), m_ok_at);
+  if (kOneWindow) {
+    const TextExtent title = measure_text(m_fonts, kMessageFont, kCaption, width, s);
+    m_caption_at = {m_body.x + margin / 2, kFrameEdge * s + (kCaptionHeight * s - title.height) / 2,
+                    0, 0};
+    m_caption = texture_of(r, render_text(m_fonts, ink, kCaption, title.width, title.height + px),
+                           m_caption_at);
+  }
 
   draw();
   m_place = {x, y};
-  show_window_at(m_window.get(), x, y, owner);
+  if (m_window) {
+    show_window_at(m_window.get(), x, y, owner);
+  } else {
+    present();
+  }
   return true;
 }
 
 void MessageBox::draw() {
   SDL_Renderer* r = m_renderer.get();
-  int w = 0, h = 0;
-  SDL_GetWindowSize(m_window.get(), &w, &h);
   const int strip = kStripHeight * m_scale, edge = m_scale;
+  if (m_picture) {
+    fill(r, {0, 0, m_picture->w, m_picture->h}, kFrame);
+    fill(r, {m_body.x, kFrameEdge * m_scale, m_body.w, m_body.y - kFrameEdge * m_scale}, kPaper);
+    if (m_caption) SDL_RenderCopy(r, m_caption.get(), nullptr, &m_caption_at);
+  }
+  // The body is drawn at its own origin, wherever it lies in the picture.
+  SDL_RenderSetViewport(r, &m_body);
+  const int w = m_body.w, h = m_body.h;
   fill(r, {0, 0, w, h - strip}, kPaper);
   fill(r, {0, h - strip, w, strip}, kStrip);
   if (m_text) SDL_RenderCopy(r, m_text.get(), nullptr, &m_text_at);
@@ -105,11 +149,24 @@ void MessageBox::draw() {
                       m_button.h - 2 * edge};
   fill(r, face, m_pressed ? kPressedFace : kButtonFace);
   if (m_ok) SDL_RenderCopy(r, m_ok.get(), nullptr, &m_ok_at);
+  SDL_RenderSetViewport(r, nullptr);
   SDL_RenderFlush(r);
 }
 
+void MessageBox::present() {
+  if (m_window) {
+    SDL_UpdateWindowSurface(m_window.get());
+    return;
+  }
+  SDL_Surface* target = SDL_GetWindowSurface(m_owner);
+  if (!target || !m_picture) return;
+  SDL_Rect at{m_over.x, m_over.y, m_picture->w, m_picture->h};
+  SDL_BlitSurface(m_picture.get(), nullptr, target, &at);
+  SDL_UpdateWindowSurface(m_owner);
+}
+
 bool MessageBox::on_button(int x, int y) const {
-  const SDL_Point p{x, y};
+  const SDL_Point p{x - m_over.x - m_body.x, y - m_over.y - m_body.y};
   return SDL_PointInRect(&p, &m_button) == SDL_TRUE;
 }
 
@@ -122,7 +179,7 @@ bool MessageBox::handle(const SDL_Event& event) {
           on_button(event.button.x, event.button.y)) {
         m_pressed = true;
         draw();
-        SDL_UpdateWindowSurface(m_window.get());
+        present();
       }
       return false;
     case SDL_MOUSEBUTTONUP:
@@ -130,11 +187,12 @@ bool MessageBox::handle(const SDL_Event& event) {
         if (on_button(event.button.x, event.button.y)) return true;
         m_pressed = false;
         draw();
-        SDL_UpdateWindowSurface(m_window.get());
+        present();
       }
       return false;
     case SDL_WINDOWEVENT:
-      if (event.window.windowID != m_id) return false;
+      // Over the one window, that window's events are its screen's (closing it ends the program).
+      if (!m_window || event.window.windowID != m_id) return false;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
       if (event.window.event == SDL_WINDOWEVENT_SHOWN)
         window_shown(m_window.get(), m_place.x, m_place.y);

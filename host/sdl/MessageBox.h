@@ -5,11 +5,16 @@
 // inside its width, sits over the window that opened it, and is dismissed by a click on OK
 // (press and release on the button), by Enter, Space or Escape, or by its close button. The
 // caption is "KEYSTORM". The backend runs the box's event wait (SdlBackend::message_ok).
+//
+// Where the program has one window (kOneWindow, the web) the box is no window: it is drawn, with
+// a frame and caption of its own, into the middle of the owner's picture, which stays visible
+// around it, and takes the clicks that land on it there. The owner is drawn anew once it closes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "host/sdl/Desktop.h"
 #include "host/sdl/SdlPtr.h"
 
 namespace keystorm {
@@ -26,7 +31,8 @@ class MessageBox {
 
   // Shows the box centred over owner (or the display when there is none), as the owner's
   // transient on its desktop, without waiting for it to be mapped; it takes the keyboard focus
-  // once mapped. False, with SDL's reason, when the window cannot be made.
+  // once mapped. False, with SDL's reason, when the window cannot be made (with kOneWindow: when
+  // there is no owner to draw over).
   bool open(std::string_view text, SDL_Window* owner, SDL_Surface* icon, std::string& error);
 
   // Takes one event. True once the box is dismissed. A dismissing key counts from any of the
@@ -36,18 +42,27 @@ class MessageBox {
 
  private:
   void draw();
+  // Puts what draw() made on the display.
+  void present();
+  // A click's place in the window it landed in, made relative to the box's body.
   bool on_button(int x, int y) const;
 
   FontBook& m_fonts;
   int m_scale = 1;
-  SdlPtr<SDL_Window> m_window;
-  Uint32 m_id = 0;
+  SdlPtr<SDL_Window> m_window;    // the box's own window (desktops)
+  SDL_Window* m_owner = nullptr;  // kOneWindow: the window the box is drawn over
+  SdlPtr<SDL_Surface> m_picture;  // kOneWindow: the box, frame included, drawn before it goes over
+  SDL_Rect m_body{};              // the box's body (text and button strip) within its picture
+  SDL_Point m_over{};             // kOneWindow: the picture's top-left in the owner's window
+  Uint32 m_id = 0;                // the window whose clicks are the box's
   SdlPtr<SDL_Renderer> m_renderer;
   SdlPtr<SDL_Texture> m_text;
   SDL_Rect m_text_at{};
   SDL_Rect m_button{};
   SdlPtr<SDL_Texture> m_ok;
   SDL_Rect m_ok_at{};
+  SdlPtr<SDL_Texture> m_caption;  // kOneWindow: the caption drawn in the box's own frame
+  SDL_Rect m_caption_at{};
   SDL_Point m_place{};  // where it was asked to show
   bool m_pressed = false;
 };

@@ -79,7 +79,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   // where a session announces one: elsewhere its library prints complaints of its own. Windows
   // has its one driver.
   const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
-#ifndef _WIN32
+#if defined(__EMSCRIPTEN__)
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+  // Keys count while the canvas has the focus: the page's own controls keep theirs.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#elif !defined(_WIN32)
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -125,6 +129,7 @@ SdlBackend::SdlBackend(std::unique_ptr<FontBook> fonts)
 
 SdlBackend::~SdlBackend() {
   m_windows.clear();
+  m_kept.reset();
   m_icon.reset();
   m_fonts.reset();
   TTF_Quit();
@@ -167,8 +172,19 @@ bool SdlBackend::open_window(Screen& screen) {
   const int scale = std::max(m_scale, 1);
   const SDL_Point at = desktop_place(spec, scale);
   const std::string caption(spec.caption);
-  w->window.reset(SDL_CreateWindow(caption.c_str(), at.x, at.y, spec.width * scale / kTwipsPerPixel,
-                                   spec.height * scale / kTwipsPerPixel, SDL_WINDOW_HIDDEN));
+  const int width = spec.width * scale / kTwipsPerPixel;
+  const int height = spec.height * scale / kTwipsPerPixel;
+  if (kOneWindow && m_kept) {
+    // The one window takes the new screen's caption and size; it shows again with its first frame.
+    w->window = std::move(m_kept);
+    w->id = SDL_GetWindowID(w->window.get());
+    SDL_SetWindowTitle(w->window.get(), caption.c_str());
+    SDL_SetWindowSize(w->window.get(), width, height);
+    attach_canvas(*w);
+    m_windows.push_back(std::move(w));
+    return false;
+  }
+  w->window.reset(SDL_CreateWindow(caption.c_str(), at.x, at.y, width, height, SDL_WINDOW_HIDDEN));
   if (!w->window) {
     fail(std::string("cannot open a window: ") + SDL_GetError());
   } else {
@@ -203,7 +219,14 @@ bool SdlBackend::attach_canvas(Window& w) {
 void SdlBackend::close_window(Screen& screen) {
   const auto it = std::find_if(m_windows.begin(), m_windows.end(),
                                [&](const auto& w) { return w->screen == &screen; });
-  if (it != m_windows.end()) m_windows.erase(it);
+  if (it == m_windows.end()) return;
+  if (kOneWindow && (*it)->window) {
+    // Hidden, not destroyed: the next screen shows in it. The page keeps the last picture.
+    SDL_HideWindow((*it)->window.get());
+    (*it)->canvas.reset();
+    m_kept = std::move((*it)->window);
+  }
+  m_windows.erase(it);
 }
 
 void SdlBackend::present(Screen& screen) {
@@ -376,6 +399,11 @@ void SdlBackend::message_ok(std::string_view text) {
       return;
     }
     quit = run_message_box(box) == BoxEnd::Quit;
+  }
+  // Over the one window the box was drawn into the screen's own picture.
+  if (kOneWindow && owner && owner->canvas) {
+    owner->screen->damage().add_all();
+    draw(*owner);
   }
   if (quit) {
     SDL_Event again{};

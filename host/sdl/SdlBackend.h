@@ -103,7 +103,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<FontBook> m_fonts;
   SdlPtr<SDL_Surface> m_icon;
   std::vector<std::unique_ptr<Window>> m_windows;  // oldest first
-  std::optional<Time> m_deferred;                  // a present held back to keep to the frame rate
+  SdlPtr<SDL_Window> m_kept;         // kOneWindow: the window between one screen and the next
+  std::optional<Time> m_deferred;    // a present held back to keep to the frame rate
   bool m_input_since_wait = false;   // the last wait() brought a key or a click: present at once
   std::unique_ptr<Waiter> m_waiter;  // sleeps until input or a deadline
   int m_scale = 0;  // the desktop's scale (DesktopScale.h), once the first window is open
