@@ -83,6 +83,7 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
     m_over = {std::max(0, (ow - outer_width) / 2), std::max(0, (oh - outer_height) / 2)};
     m_picture.reset(
         SDL_CreateRGBSurfaceWithFormat(0, outer_width, outer_height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (m_picture) SDL_SetSurfaceBlendMode(m_picture.get(), SDL_BLENDMODE_NONE);
     m_owner = owner;
     m_id = SDL_GetWindowID(owner);
     surface = m_picture.get();

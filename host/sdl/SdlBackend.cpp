@@ -17,6 +17,9 @@
 namespace keystorm {
 namespace {
 
+// The pixel format screens are drawn in: X11's and Windows' window surfaces, and Offscreen's.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
+
 // About one display refresh: presents closer together than this would not be seen.
 constexpr Time kFrame = std::chrono::microseconds(16'000);
 // A key or a click: what a player waits to see answered.
@@ -209,8 +212,18 @@ bool SdlBackend::open_window(Screen& screen) {
 
 bool SdlBackend::attach_canvas(Window& w) {
   w.canvas.reset();
+  w.staging.reset();
   SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
   std::string error = surface ? "" : SDL_GetError();
+  // SDL blends texts and pictures into a surface of another channel order (a browser's canvas
+  // is red first) with a rounding of its own, a level or two off at the edges of letters. Such a
+  // window is drawn in the order X11 and Windows give, and copied over as it is.
+  if (surface && surface->format->format != kCanvasFormat) {
+    w.staging.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, kCanvasFormat));
+    if (w.staging) SDL_SetSurfaceBlendMode(w.staging.get(), SDL_BLENDMODE_NONE);
+    surface = w.staging.get();
+    if (!surface) error = SDL_GetError();
+  }
   if (surface) w.canvas = Canvas::create(surface, *m_fonts, error, std::max(m_scale, 1));
   if (!w.canvas) fail("cannot draw in a window: " + error);
   return w.canvas != nullptr;
@@ -252,6 +265,10 @@ void SdlBackend::draw(Window& w) {
   const std::vector<SDL_Rect>& drawn = w.canvas->paint(*w.screen);
   w.last_present = now();
   SDL_Window* window = w.window.get();
+  if (w.staging) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    for (SDL_Rect rect : drawn) SDL_BlitSurface(w.staging.get(), &rect, target, &rect);
+  }
   if (w.shown) {
     SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
     return;

@@ -65,6 +65,7 @@ class SdlBackend final : public Backend {
     Screen* screen = nullptr;
     SdlPtr<SDL_Window> window;
     Uint32 id = 0;
+    SdlPtr<SDL_Surface> staging;  // what the canvas draws into, where not the window's surface
     std::unique_ptr<Canvas> canvas;
     bool shown = false;        // mapped, or asked to be
     bool first_frame = false;  // its first frame is on the display (reported to the host)
