@@ -12,6 +12,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 namespace keystorm {
 namespace {
@@ -66,7 +69,13 @@ int desktop_scale_from(std::optional<std::string_view> gdk_scale, std::string_vi
 }
 
 int desktop_scale(SDL_Window* window) {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+  (void)window;
+  // The browser's device pixels to each CSS pixel, as it stood when first asked: the canvas
+  // keeps the scale it was first given.
+  static const int scale = scale_for_dpi(96.0 * emscripten_get_device_pixel_ratio());
+  return scale;
+#elif defined(_WIN32)
   (void)window;
   // The hook for high-DPI Windows desktops: the system DPI, as a DPI-aware program sees it.
   int dpi = 96;

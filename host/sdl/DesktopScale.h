@@ -5,7 +5,8 @@
 // where it is set to a whole number (as GTK's own programs take it), otherwise Xft.dpi from the X
 // resources (the RESOURCE_MANAGER property that xrdb and the desktop's settings daemon write).
 // On Windows the system DPI, which Windows reports only to a program that declares itself
-// DPI-aware (in its manifest); otherwise it reports 96 and the scale is 1.
+// DPI-aware (in its manifest); otherwise it reports 96 and the scale is 1. In a browser the
+// device pixel ratio (devicePixelRatio), as it stands when the first window opens.
 //
 // The scale is the DPI divided by 96, rounded down, from 1 up to kMaxDesktopScale.
 #pragma once
