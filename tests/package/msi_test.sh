@@ -6,11 +6,13 @@
 # over it, the older one refused, and the program removed with nothing left behind.
 #
 #   msi_test.sh MSI NEWER_MSI ZIP VERSION ICON E2E_WINE_TEST SHORTCUT_TARGET_EXE WINEPREFIX
+#               [WINE_TESTS_PREFIX]
 #
 # MSI and ZIP are what scripts/windows made; NEWER_MSI the same files as a package of the next
 # version (scripts/windows msi); VERSION the program's; ICON the icon file the package should
-# carry. The wine prefix is made on the first run and kept; a run that finds anything of
-# KEYSTORM in it (one that was killed half way) makes it afresh.
+# carry. The wine prefix is made on the first run and kept: a copy of the other wine tests'
+# prefix where there is one (wineboot takes some 20 s), else made by wineboot. A run that finds
+# anything of KEYSTORM in it (one that was killed half way) makes it afresh.
 set -euo pipefail
 
 msi=$(realpath "$1")
@@ -22,6 +24,7 @@ e2e=$(realpath "$6")
 shortcut_reader=$(realpath "$7")
 WINEPREFIX=$(realpath -m "$8")
 export WINEPREFIX
+seed=${9:-}
 # wine makes no menu entries on this machine for what it installs, and starts no D-Bus daemon.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -70,14 +73,22 @@ check "the package holds the zip's files, byte for byte" \
 
 # --- A clean prefix --------------------------------------------------------------------------
 wineserver -k 2>/dev/null || true
-if [ -d "$WINEPREFIX" ] && { grep -qil keystorm "$WINEPREFIX"/*.reg ||
-  [ -n "$(find "$WINEPREFIX/drive_c" -iname '*keystorm*' -print -quit)" ]; }; then
+keystorm_in() {  # keystorm_in PREFIX: anything named KEYSTORM in its registry or its files
+  [ -e "$1/system.reg" ] && { grep -qil keystorm "$1"/*.reg ||
+    [ -n "$(find "$1/drive_c" -iname '*keystorm*' -print -quit)" ]; }
+}
+if keystorm_in "$WINEPREFIX"; then
   echo "KEYSTORM is left in $WINEPREFIX from an earlier run: making the prefix afresh"
   rm -rf "$WINEPREFIX"
 fi
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
+  rm -rf "$WINEPREFIX"
+  if [ -n "$seed" ] && [ -e "$seed/system.reg" ] && ! keystorm_in "$seed"; then
+    cp -a "$seed" "$WINEPREFIX"
+  else
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
 fi
 wineserver -p  # one server for the many short wine commands below
 wine_() { timeout 120 wine "$@" 2>/dev/null | tr -d '\r'; }
