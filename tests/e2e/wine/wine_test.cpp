@@ -5,6 +5,7 @@
 // with the words the Linux build prints, ending with status 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/E2eHarness.h"
@@ -18,12 +19,17 @@ constexpr Rgb kGreenLine = rgb(0xC0FFC0);  // the title's Line2, y = 360 twips
 // Under wine a window can take a few seconds to show while wine's own processes start.
 constexpr Duration kWineTimeout = 60s;
 
+// keystorm.exe as this build made it, in the wine tests' prefix; or, for the installer's test
+// (tests/package/msi_test.sh), the keystorm.exe that KEYSTORM_E2E_WINDOWS_EXE names (the
+// installed one, a path of this machine) in the wine prefix KEYSTORM_E2E_WINEPREFIX.
 Session::Options windows_build(Process::Env env = {}) {
+  const char* exe = std::getenv("KEYSTORM_E2E_WINDOWS_EXE");
+  const char* prefix = std::getenv("KEYSTORM_E2E_WINEPREFIX");
   Session::Options options;
   options.binary = KEYSTORM_RUN_WINE;
-  options.args = {KEYSTORM_WINDOWS_EXE};
+  options.args = {exe && *exe ? exe : KEYSTORM_WINDOWS_EXE};
   options.env = std::move(env);
-  options.env.push_back({"WINEPREFIX", KEYSTORM_WINEPREFIX});
+  options.env.push_back({"WINEPREFIX", prefix && *prefix ? prefix : KEYSTORM_WINEPREFIX});
   return options;
 }
 
