@@ -91,8 +91,10 @@ Decimal next_up(Decimal d) {
 }
 
 bool reads_back(const Decimal& d, double x) {
-  const std::string text =
-      d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
+  std::string text = d.digits;
+  text.insert(text.begin() + 1, '.');
+  text += 'e';
+  text += std::to_string(d.exponent);
   return std::strtod(text.c_str(), nullptr) == x;
 }
 
@@ -114,21 +116,26 @@ Decimal shortest(double x) {
   return d;  // 17 digits always read back
 }
 
-std::string fixed(const Decimal& d) {
-  std::string text;
+// Appends the decimal in fixed notation. (Built by appending throughout: GCC 12 warns falsely,
+// -Wrestrict, about "0." + text at -O2.)
+void append_fixed(std::string& text, const Decimal& d) {
   if (d.exponent >= 0) {
     const auto whole = static_cast<std::size_t>(d.exponent) + 1;
-    text = d.digits.substr(0, whole);
-    if (text.size() < whole) text.append(whole - text.size(), '0');
-    if (d.digits.size() > whole) text += "." + d.digits.substr(whole);
+    text.append(d.digits, 0, whole);
+    if (d.digits.size() < whole) text.append(whole - d.digits.size(), '0');
+    if (d.digits.size() > whole) {
+      text += '.';
+      text.append(d.digits, whole);
+    }
   } else {
-    text = "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+    text += "0.";
+    text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    text += d.digits;
   }
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
   }
-  return text;
 }
 
 }  // namespace
@@ -142,7 +149,9 @@ std::string number_to_text(double x) {
     std::snprintf(buffer, sizeof buffer, "%.0f", x);
     return buffer;
   }
-  return (x < 0 ? "-" : "") + fixed(shortest(std::fabs(x)));
+  std::string text = x < 0 ? "-" : "";
+  append_fixed(text, shortest(std::fabs(x)));
+  return text;
 }
 
 }  // namespace keystorm
