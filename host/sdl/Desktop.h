@@ -1,5 +1,5 @@
 // What a top-level window and a failure look like on this platform. The build picks one
-// implementation: DesktopLinux.cpp or DesktopWindows.cpp.
+// implementation: DesktopLinux.cpp, DesktopWindows.cpp or DesktopWeb.cpp.
 #pragma once
 
 #include <SDL.h>
@@ -13,7 +13,8 @@ namespace keystorm {
 void fix_window_frame(SDL_Window* window);
 
 // Tells the player why the program cannot go on: one line "keystorm: <what>" on standard error
-// on Linux; on Windows, where no console shows, a message box with the same words.
+// on Linux and on the web (where the page shows it); on Windows, where no console shows, a
+// message box with the same words.
 void report_failure(std::string_view what);
 
 }  // namespace keystorm

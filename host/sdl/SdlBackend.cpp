@@ -77,9 +77,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
   // where a session announces one: elsewhere its library prints complaints of its own. Windows
-  // has its one driver.
+  // has its one driver, the web its page's canvas.
   const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
-#ifndef _WIN32
+#if defined(__EMSCRIPTEN__)
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+#elif !defined(_WIN32)
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
 #endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -1,6 +1,6 @@
 // How the event loop sleeps until the next deadline or input: the one part of the loop that
-// differs by platform. The build picks one implementation: WaiterX11.cpp (Linux) or
-// WaiterWindows.cpp (Windows).
+// differs by platform. The build picks one implementation: WaiterX11.cpp (Linux),
+// WaiterWindows.cpp (Windows) or WaiterWeb.cpp (the web).
 //
 // The loop drains SDL's events, then waits here; wait() returns once input may have come (the
 // loop drains again to see) or the deadline has passed. It may return early, never late by more
