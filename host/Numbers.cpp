@@ -1,8 +1,12 @@
 #include "host/Numbers.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
+// Written with the C library's correctly rounded strtod and printf rather than std::from_chars and
+// std::to_chars for doubles, which not every standard library has (the web build's libc++ lacks
+// them); the results are the same: the shortest text that reads back, exact integers.
 namespace keystorm {
 
 double int_part(double x) {
@@ -16,10 +20,23 @@ double text_to_number(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  double value = 0;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (result.ec != std::errc{}) return 0;
+  // The longest leading run of digits with at most one point; what follows it is ignored.
+  std::string number;
+  bool digits = false, point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    number += c;
+  }
+  if (!digits) return 0;
+  // The program keeps the "C" locale, whose decimal point strtod reads.
+  const double value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value)) return 0;  // too large for a double
   return negative ? -value : value;
 }
 
@@ -38,11 +55,103 @@ bool spells_number(std::string_view text) {
   return digits;
 }
 
+namespace {
+
+// A decimal d.ddd * 10^exponent.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+// The decimal of `precision` significant digits nearest to x (x > 0).
+Decimal nearest(double x, int precision) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, x);
+  Decimal d;
+  const char* c = buffer;
+  for (; *c != 'e'; ++c) {
+    if (*c != '.') d.digits += *c;
+  }
+  d.exponent = std::atoi(c + 1);
+  return d;
+}
+
+// The next decimal up with as many digits: 1.99 -> 2.00, 9.99 -> 10.0.
+Decimal next_up(Decimal d) {
+  auto at = d.digits.rbegin();
+  for (; at != d.digits.rend() && *at == '9'; ++at) *at = '0';
+  if (at != d.digits.rend()) {
+    ++*at;
+  } else {
+    d.digits.insert(d.digits.begin(), '1');
+    d.digits.pop_back();
+    ++d.exponent;
+  }
+  return d;
+}
+
+bool reads_back(const Decimal& d, double x) {
+  std::string text = d.digits;
+  text.insert(text.begin() + 1, '.');
+  text += 'e';
+  text += std::to_string(d.exponent);
+  return std::strtod(text.c_str(), nullptr) == x;
+}
+
+// The fewest significant digits that read back as x (x > 0, not a whole number). Those are also
+// the fewest digits after the point, so the shortest fixed text.
+Decimal shortest(double x) {
+  int mantissa_exponent = 0;
+  const bool power_of_two = std::frexp(x, &mantissa_exponent) == 0.5;
+  Decimal d;
+  for (int precision = 1; precision <= 17; ++precision) {
+    d = nearest(x, precision);
+    if (reads_back(d, x)) return d;
+    // Just below a power of two the doubles lie twice as close as just above, so the nearest
+    // decimal below may miss while the one above still reads back.
+    if (power_of_two) {
+      if (Decimal up = next_up(d); reads_back(up, x)) return up;
+    }
+  }
+  return d;  // 17 digits always read back
+}
+
+// Appends the decimal in fixed notation. (Built by appending throughout: GCC 12 warns falsely,
+// -Wrestrict, about "0." + text at -O2.)
+void append_fixed(std::string& text, const Decimal& d) {
+  if (d.exponent >= 0) {
+    const auto whole = static_cast<std::size_t>(d.exponent) + 1;
+    text.append(d.digits, 0, whole);
+    if (d.digits.size() < whole) text.append(whole - d.digits.size(), '0');
+    if (d.digits.size() > whole) {
+      text += '.';
+      text.append(d.digits, whole);
+    }
+  } else {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    text += d.digits;
+  }
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+}
+
+}  // namespace
+
 std::string number_to_text(double x) {
   if (x == 0 || !std::isfinite(x)) return "0";  // no "-0"; the screens never write infinities
-  char buffer[400];                             // room for the longest fixed-notation double
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
+  if (x == std::floor(x)) {
+    // A whole number is written exactly, all its digits: every text as short reads back, and
+    // the exact one is nearest.
+    char buffer[400];  // room for the largest double's 309 digits
+    std::snprintf(buffer, sizeof buffer, "%.0f", x);
+    return buffer;
+  }
+  std::string text = x < 0 ? "-" : "";
+  append_fixed(text, shortest(std::fabs(x)));
+  return text;
 }
 
 }  // namespace keystorm

@@ -73,7 +73,10 @@ class FontBook {
     std::string file;  // installed: its path; built in: e.g. "fonts/Roboto-Black.ttf"
     long index = 0;
     bool built_in = true;
-    friend auto operator<=>(const Source&, const Source&) = default;
+    // Spelt out: a defaulted <=> needs std::string's own, which older libc++ lacks.
+    friend bool operator<(const Source& a, const Source& b) {
+      return std::tie(a.file, a.index, a.built_in) < std::tie(b.file, b.index, b.built_in);
+    }
   };
   // What this name draws in when its font covers the text.
   const Source& source(const FontSpec& spec);

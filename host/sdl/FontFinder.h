@@ -1,7 +1,7 @@
 // Finding installed fonts by their exact family and style: one implementation per platform,
 // chosen by the build. On Linux fontconfig's list of installed faces (FontFinderFontconfig.cpp);
 // on Windows the installed-fonts lists of the machine and of the user in the registry, and the
-// fonts folder (FontFinderWindows.cpp).
+// fonts folder (FontFinderWindows.cpp); on the web none (FontFinderWeb.cpp).
 //
 // A face counts only when it is installed under exactly that family and style (letter case
 // aside): nothing is substituted, so a name that is not installed is simply not found, and the

@@ -80,7 +80,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
   // where a session announces one: elsewhere its library prints complaints of its own. Windows
-  // has its one driver.
+  // has its one driver, the web its page's canvas.
   const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
 #if defined(__EMSCRIPTEN__)
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "host/Random.h"
 
@@ -20,13 +21,42 @@ TEST(NumberToText, ShortestDecimalWithoutPointOrExponent) {
   for (const auto& c : cases) EXPECT_EQ(number_to_text(c.value), c.text) << c.value;
 }
 
+// The same texts from every standard library: the fewest digits after the point that read back,
+// whole numbers with all their digits, however large or small.
+TEST(NumberToText, FewestDigitsThatReadBack) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-123.456, "-123.456"},
+      {1e-7, "0.0000001"},
+      {1e15 + 0.25, "1000000000000000.2"},
+      {4503599627370495.5, "4503599627370495.5"},
+      {1e23, "99999999999999991611392"},  // the double nearest 10^23, exactly
+      // Powers of two, where the doubles below lie closer than those above: the shortest text
+      // that reads back lies above the value, not at the nearest decimal of its length.
+      {0x1p-24, "0.00000005960464477539063"},
+      {0x1p-44, "0.00000000000005684341886080802"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_to_text(c.value), c.text) << c.value;
+  EXPECT_EQ(number_to_text(5e-324), "0." + std::string(323, '0') + "5");
+  EXPECT_EQ(number_to_text(1.7976931348623157e308).size(), 309u);
+}
+
 TEST(TextToNumber, ReadsSignsAndFractions) {
+  // The last row spells no decimal number: 0 on every platform.
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"100", 100}, {"-200", -200}, {"+7", 7}, {"0", 0},    {"3.5", 3.5},
-               {"10", 10},   {"", 0},        {"x", 0},  {" 42", 42}, {"-0", 0}};
+  } cases[] = {{"100", 100}, {"-200", -200}, {"+7", 7},     {"0", 0},    {"3.5", 3.5},
+               {"10", 10},   {"", 0},        {"x", 0},      {" 42", 42}, {"-0", 0},
+               {".5", 0.5},  {"5.", 5},      {"12abc", 12}, {"1e5", 1},  {"0.1", 0.1},
+               {"inf", 0},   {"nan", 0},     {"--5", 0},    {"+-5", 0},  {"0x10", 0}};
   for (const auto& c : cases) EXPECT_EQ(text_to_number(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(text_to_number("1" + std::string(400, '0')), 0) << "beyond the largest double";
 }
 
 TEST(SpellsNumber, OnlyAWholeTextThatIsOneNumber) {
