@@ -1,5 +1,6 @@
 // KEYSTORM: start-up. Opens the real backend, shows the title screen and serves events until the
 // last window closes. The game reads no command line, files or settings.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,5 +21,13 @@ int main(int, char**) {
   Host host(*backend, app_screens());
   host.run(ScreenId::Title);
   // A window that could not be opened or drawn mid-run has been reported and ended the run.
-  return backend->failed() ? 1 : 0;
+  const int status = backend->failed() ? 1 : 0;
+#ifdef __EMSCRIPTEN__
+  // In a browser main has long since handed its caller back to the page (each wait does) and
+  // resumes from the page's loop, where a return reaches no one: the program ends, and the page
+  // hears of it, through exit.
+  backend.reset();
+  std::exit(status);
+#endif
+  return status;
 }

@@ -19,11 +19,12 @@ EM_JS(void, end_page_wait, (), {
 });
 
 // Gives the page back its loop for ms milliseconds (below 0: until end_page_wait). A timeout is
-// never shorter than asked: setTimeout counts whole milliseconds, rounded up here.
+// never shorter than asked: setTimeout counts whole milliseconds, rounded up here. (No arrow
+// functions: the preprocessor, which carries this text, would split their "=>".)
 EM_ASYNC_JS(void, page_wait, (double ms), {
-  await new Promise((resolve) = > {
+  await new Promise(function(resolve) {
     let timer = 0;
-    Module["keystormWake"] = () = > {
+    Module["keystormWake"] = function() {
       clearTimeout(timer);
       Module["keystormWake"] = null;
       resolve();

@@ -36,15 +36,17 @@ ARGS = None
 
 TITLE = "KEYSTORM ver1.0"
 MENU = "選択"
-DRILLS = {  # caption, the menu entry's middle, the key picture's box (x, y, w, h), the row
-    "top-row": ("PRACTICE(１段目)", (264, 48), (160, 64, 73, 65), "qwertyuiop"),
-    "home-row": ("PRACTICE(二段目)", (264, 104), (184, 72, 73, 73), "asdfghjkl"),
-    "bottom-row": ("PRACTICE(三段目)", (264, 160), (200, 64, 65, 65), "zxcvbnm"),
+# The key picture is drawn at its own size from its image's top-left: W, the widest, 81 px.
+KEY_PICTURE = (90, 70)
+DRILLS = {  # caption, the menu entry's middle, the key picture's top-left, the row
+    "top-row": ("PRACTICE(１段目)", (264, 48), (160, 64), "qwertyuiop"),
+    "home-row": ("PRACTICE(二段目)", (264, 104), (184, 72), "asdfghjkl"),
+    "bottom-row": ("PRACTICE(三段目)", (264, 160), (200, 64), "zxcvbnm"),
 }
 GAME = "GAME SCREEN"
 PRACTICE_BUTTON = (280, 160)
 TYPE_GAME_BUTTON = (284, 208)
-GREEN_LINE = (0x00, 0xFF, 0x00)  # the title's top line, at row 24
+GREEN_LINE = (0xC0, 0xFF, 0xC0)  # the title's Line2, at row 24
 # The title bounces sideways between its two lines: that band is compared from its first lit
 # column, everything else in place.
 TITLE_BAND = (25, 103)
@@ -83,40 +85,50 @@ class Picture:
         return 0
 
 
-def compare(web, linux, band=None, masks=()):
-    """How many pixels differ, and by how many levels a channel at most."""
+def inside(boxes, x, y):
+    return any(bx <= x < bx + bw and by <= y < by + bh for bx, by, bw, bh in boxes)
+
+
+def compare(web, linux, texts, band=None, masks=()):
+    """How many pixels differ; by how many levels a channel at most, in texts and elsewhere."""
     shift = 0
     if band:
         shift = linux.first_lit_column(*band) - web.first_lit_column(*band)
-    differ, worst = 0, 0
+    differ, worst_text, worst_else = 0, 0, 0
     for y in range(web.height):
         in_band = band and band[0] <= y <= band[1]
         for x in range(web.width):
-            if any(mx <= x < mx + mw and my <= y < my + mh for mx, my, mw, mh in masks):
+            if inside(masks, x, y):
                 continue
             lx = x + shift if in_band else x
             theirs = linux.pixel(lx, y) if 0 <= lx < linux.width else (0, 0, 0)
             mine = web.pixel(x, y)
             if mine != theirs:
                 differ += 1
-                worst = max(worst, max(abs(a - b) for a, b in zip(mine, theirs)))
-    return differ, worst
+                levels = max(abs(a - b) for a, b in zip(mine, theirs))
+                if inside(texts, lx, y):
+                    worst_text = max(worst_text, levels)
+                else:
+                    worst_else = max(worst_else, levels)
+    return differ, worst_text, worst_else
 
 
 class Page:
     """One headless Chromium with a profile and home of its own."""
 
-    def __init__(self, url, extra_flags=()):
+    def __init__(self, url, before_load=None):
         self.home = tempfile.mkdtemp(prefix="keystorm-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in ("--headless=new", "--no-sandbox", "--force-device-scale-factor=1",
                      "--window-size=1024,768", "--user-data-dir=" + self.home + "/profile",
-                     "--disable-gpu", "--no-first-run", *extra_flags):
+                     "--disable-gpu", "--no-first-run"):
             options.add_argument(flag)
         env = dict(os.environ, HOME=self.home)
         service = Service(CHROMEDRIVER, env=env)
         self.driver = webdriver.Chrome(service=service, options=options)
+        if before_load:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
         self.driver.get(url)
 
     def close(self):
@@ -166,10 +178,12 @@ class Page:
 
     def click(self, x, y):
         left, top = self.canvas_origin()
+        # The pointer moves there first, as a player's does: a press carries no place of its own.
+        at = {"x": left + x + 0.5, "y": top + y + 0.5}
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", dict(at, type="mouseMoved"))
         for kind in ("mousePressed", "mouseReleased"):
-            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
-                "type": kind, "x": left + x + 0.5, "y": top + y + 0.5, "button": "left",
-                "clickCount": 1})
+            self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", dict(
+                at, type=kind, button="left", clickCount=1))
 
     def key(self, letter):
         code = "Key" + letter.upper()
@@ -231,8 +245,8 @@ class WebBuild(unittest.TestCase):
         cls.server.stop()
         shutil.rmtree(cls.references, ignore_errors=True)
 
-    def open(self, extra_flags=()):
-        page = Page(self.server.url(), extra_flags)
+    def open(self, before_load=None):
+        page = Page(self.server.url(), before_load)
         self.addCleanup(page.close)
         return page
 
@@ -246,13 +260,18 @@ class WebBuild(unittest.TestCase):
 
     def assert_like_linux(self, web, name, band=None, masks=()):
         linux = self.reference(name)
+        with open(os.path.join(self.references, name + ".texts")) as f:
+            texts = [tuple(int(v) for v in line.split()) for line in f if line.strip()]
         self.assertEqual((web.width, web.height), (linux.width, linux.height), name)
-        differ, worst = compare(web, linux, band, masks)
+        differ, worst_text, worst_else = compare(web, linux, texts, band, masks)
         if differ:
             web.save_ppm(os.path.join(ARGS.artifacts, "web-" + name + ".ppm"))
             linux.save_ppm(os.path.join(ARGS.artifacts, "linux-" + name + ".ppm"))
-            print("%s: %d pixels differ, by %d levels at most" % (name, differ, worst), file=sys.stderr)
-        self.assertLessEqual(worst, TEXT_EDGE_LEVELS, name + ": see web-/linux-" + name + ".ppm")
+            print("%s: %d pixels differ, by %d levels at most in texts, %d elsewhere" % (
+                name, differ, worst_text, worst_else), file=sys.stderr)
+        see = name + ": see web-/linux-" + name + ".ppm"
+        self.assertEqual(worst_else, 0, "lines, fills and pictures differ: " + see)
+        self.assertLessEqual(worst_text, TEXT_EDGE_LEVELS, see)
 
     def test_title_menu_and_drills_look_as_on_linux(self):
         page = self.open_title()
@@ -271,7 +290,7 @@ class WebBuild(unittest.TestCase):
         page.wait_screen(MENU, self.reference("menu").width)
         time.sleep(0.3)
         self.assert_like_linux(page.canvas(), "menu")
-        for name, (caption, entry, key_box, _) in DRILLS.items():
+        for name, (caption, entry, key_at, _) in DRILLS.items():
             with self.subTest(drill=name):
                 if name != "top-row":
                     page.close()
@@ -282,8 +301,7 @@ class WebBuild(unittest.TestCase):
                 page.wait_screen(caption, self.reference(name).width)
                 time.sleep(0.3)
                 # The key shown is drawn at random.
-                x, y, w, h = key_box
-                self.assert_like_linux(page.canvas(), name, masks=[(x, y, w, h)])
+                self.assert_like_linux(page.canvas(), name, masks=[key_at + KEY_PICTURE])
 
     def test_a_drill_typed_to_its_message_and_back_to_the_title(self):
         page = self.open_title()
@@ -356,7 +374,7 @@ class WebBuild(unittest.TestCase):
         page.wait("the title after starting again", lambda: title_drawn(page))
 
     def test_a_browser_without_webassembly_is_told_so(self):
-        page = self.open(["--js-flags=--noexpose_wasm"])
+        page = self.open(before_load="delete window.WebAssembly;")
         page.wait("the page's word", lambda: "WebAssembly" in page.status())
         self.assertNotIn("\n", page.status())
 

@@ -1,5 +1,7 @@
 // The screens' first frames as the Linux build draws them, for the browser tests to compare the
-// web build's canvas with: one binary PPM for each screen, named after it, in the folder given.
+// web build's canvas with: one binary PPM for each screen, named after it, in the folder given,
+// and beside it the boxes of its texts (NAME.texts: x y width height in pixels, one a line),
+// where letters' edges are drawn.
 //
 //   web_reference OUT_DIR
 #include <cstdio>
@@ -26,6 +28,19 @@ constexpr Shot kShots[] = {
     {"home-row", ScreenId::HomeRowDrill},
     {"bottom-row", ScreenId::BottomRowDrill},
 };
+
+bool write_texts(const keystorm::Screen& screen, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) return false;
+  for (const auto& control : screen.controls()) {
+    if (control->kind() != keystorm::ControlKind::Label) continue;
+    const auto& label = static_cast<const keystorm::Label&>(*control);
+    if (!label.visible() || label.text().empty()) continue;
+    const SDL_Rect box = keystorm::to_pixels(label.rect());
+    std::fprintf(file, "%d %d %d %d\n", box.x, box.y, box.w, box.h);
+  }
+  return std::fclose(file) == 0;
+}
 
 bool write_ppm(const SDL_Surface* surface, const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -57,8 +72,9 @@ int main(int argc, char** argv) {
   for (const Shot& shot : kShots) {
     keystorm::Harness h(keystorm::app_screens());
     h.open(shot.screen);
-    const std::string path = std::string(argv[1]) + "/" + shot.name + ".ppm";
-    if (!write_ppm(offscreen->paint_all(h.screen()), path)) {
+    const std::string path = std::string(argv[1]) + "/" + shot.name;
+    if (!write_ppm(offscreen->paint_all(h.screen()), path + ".ppm") ||
+        !write_texts(h.screen(), path + ".texts")) {
       std::fprintf(stderr, "web_reference: cannot write %s\n", path.c_str());
       return 1;
     }
