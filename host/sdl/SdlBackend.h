@@ -1,4 +1,6 @@
-// The real backend: one SDL2 window per screen, drawn in software.
+// The real backend: one SDL2 window per screen, drawn in software. Where the platform has one
+// canvas (kOneWindow, the web) one window serves every screen in turn, and the message box is
+// drawn over its screen.
 //
 // A window is created hidden when its screen opens, gets its first frame, and only then shows
 // (a window shown at creation can be mapped twice), with its client area at the screen's
