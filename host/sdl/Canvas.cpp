@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "host/Picture.h"
+#include "host/sdl/Blend.h"
 #include "host/sdl/Decode.h"
 #include "host/sdl/Text.h"
 
@@ -130,18 +132,16 @@ void Canvas::draw_label(const Label& label, const SDL_Rect& clip) {
   if (!text.ready || text.text != label.text()) {
     text.ready = true;
     text.text = label.text();
-    text.texture.reset();
+    text.block.reset();
     const TextStyle style{label.font(), label.color(), label.align(), m_scale};
     SdlPtr<SDL_Surface> drawn = render_text(m_fonts, style, label.text(), at.w, at.h);
-    if (drawn) {
-      text.texture.reset(SDL_CreateTextureFromSurface(m_renderer.get(), drawn.get()));
-      text.width = drawn->w;
-      text.height = drawn->h;
-    }
+    text.block = std::move(drawn);
   }
-  if (!text.texture) return;
-  const SDL_Rect to{at.x, at.y, text.width, text.height};
-  SDL_RenderCopy(m_renderer.get(), text.texture.get(), nullptr, &to);
+  if (!text.block) return;
+  // Blended by our own arithmetic (Blend.h), straight into the target the renderer draws into:
+  // what the renderer has queued goes first.
+  SDL_RenderFlush(m_renderer.get());
+  blend_surface(text.block.get(), m_target, at.x, at.y, clip);
 }
 
 void Canvas::draw_image(const Image& image, const SDL_Rect& clip) {

@@ -10,8 +10,9 @@
 // own size, transparent where the picture is. Lines are 1 px wide (times the scale) and, as on
 // the original platform, leave out their end point.
 //
-// A label's text becomes a texture when it is first drawn and again only when the text has
-// changed; a picture is decoded once per canvas, when first drawn.
+// A label's text is rendered when it is first drawn and again only when the text has changed,
+// and blended onto the target by our own arithmetic (Blend.h), not the renderer's; a picture is
+// decoded once per canvas, when first drawn.
 #pragma once
 
 #include <string>
@@ -56,8 +57,7 @@ class Canvas {
   struct Text {
     bool ready = false;
     std::string text;
-    SdlPtr<SDL_Texture> texture;  // nullptr when the text draws nothing
-    int width = 0, height = 0;
+    SdlPtr<SDL_Surface> block;  // nullptr when the text draws nothing
   };
 
   SDL_Surface* m_target;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/sdl/Blend.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/ShowWindow.h"
 #include "host/sdl/Text.h"
@@ -34,11 +35,12 @@ void fill(SDL_Renderer* r, const SDL_Rect& rect, Color c) {
   SDL_RenderFillRect(r, &rect);
 }
 
-SdlPtr<SDL_Texture> texture_of(SDL_Renderer* r, SdlPtr<SDL_Surface> surface, SDL_Rect& at) {
+// A rendered text, its size noted in `at`.
+SdlPtr<SDL_Surface> sized(SdlPtr<SDL_Surface> surface, SDL_Rect& at) {
   if (!surface) return nullptr;
   at.w = surface->w;
   at.h = surface->h;
-  return SdlPtr<SDL_Texture>(SDL_CreateTextureFromSurface(r, surface.get()));
+  return surface;
 }
 
 bool dismissing_key(SDL_Keycode key) {
@@ -47,7 +49,7 @@ bool dismissing_key(SDL_Keycode key) {
 
 }  // namespace
 
-// Members go in reverse order: textures, then their renderer, then the window.
+// Members go in reverse order: the texts, the renderer, then the window.
 MessageBox::~MessageBox() = default;
 
 bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* icon,
@@ -93,6 +95,7 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
     surface = m_window ? SDL_GetWindowSurface(m_window.get()) : nullptr;
     if (m_window) m_id = SDL_GetWindowID(m_window.get());
   }
+  m_surface = surface;
   if (surface) m_renderer.reset(SDL_CreateSoftwareRenderer(surface));
   if (!m_renderer) {
     error = SDL_GetError();
@@ -100,25 +103,24 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
   }
   if (m_window && icon) SDL_SetWindowIcon(m_window.get(), icon);
 
-  SDL_Renderer* r = m_renderer.get();
   const int px = FontBook::pixel_size(kMessageFont, s);
   const TextStyle ink{kMessageFont, kInk, Align::Left, s};
   m_text_at = {margin, margin, 0, 0};
-  m_text = texture_of(
-      r, render_text(m_fonts, ink, text, std::max(extent.width, 1), extent.height + px), m_text_at);
+  m_text = sized(render_text(m_fonts, ink, text, std::max(extent.width, 1), extent.height + px),
+                 m_text_at);
   m_button = {(width - button_width) / 2,
               height - strip_height + (strip_height - button_height) / 2, button_width,
               button_height};
   const TextExtent ok = measure_text(m_fonts, kMessageFont, "OK", button_width, s);
   m_ok_at = {m_button.x + (button_width - ok.width) / 2,
              m_button.y + (button_height - ok.height) / 2, 0, 0};
-  m_ok = texture_of(r, render_text(m_fonts, ink, "OK", ok.width, ok.height + px), m_ok_at);
+  m_ok = sized(render_text(m_fonts, ink, "OK", ok.width, ok.height + px), m_ok_at);
   if (kOneWindow) {
     const TextExtent title = measure_text(m_fonts, kMessageFont, kCaption, width, s);
     m_caption_at = {m_body.x + margin / 2, kFrameEdge * s + (kCaptionHeight * s - title.height) / 2,
                     0, 0};
-    m_caption = texture_of(r, render_text(m_fonts, ink, kCaption, title.width, title.height + px),
-                           m_caption_at);
+    m_caption =
+        sized(render_text(m_fonts, ink, kCaption, title.width, title.height + px), m_caption_at);
   }
 
   draw();
@@ -131,25 +133,36 @@ bool MessageBox::open(std::string_view text, SDL_Window* owner, SDL_Surface* ico
   return true;
 }
 
+// What the renderer has queued goes first, then the text over it, inside `clip`; `at` is relative
+// to `origin`.
+void MessageBox::blend_text(SDL_Surface* text, const SDL_Rect& at, SDL_Point origin,
+                            const SDL_Rect& clip) {
+  if (!text) return;
+  SDL_RenderFlush(m_renderer.get());
+  blend_surface(text, m_surface, origin.x + at.x, origin.y + at.y, clip);
+}
+
 void MessageBox::draw() {
   SDL_Renderer* r = m_renderer.get();
   const int strip = kStripHeight * m_scale, edge = m_scale;
   if (m_picture) {
-    fill(r, {0, 0, m_picture->w, m_picture->h}, kFrame);
+    const SDL_Rect whole{0, 0, m_picture->w, m_picture->h};
+    fill(r, whole, kFrame);
     fill(r, {m_body.x, kFrameEdge * m_scale, m_body.w, m_body.y - kFrameEdge * m_scale}, kPaper);
-    if (m_caption) SDL_RenderCopy(r, m_caption.get(), nullptr, &m_caption_at);
+    blend_text(m_caption.get(), m_caption_at, {0, 0}, whole);
   }
   // The body is drawn at its own origin, wherever it lies in the picture.
   SDL_RenderSetViewport(r, &m_body);
   const int w = m_body.w, h = m_body.h;
   fill(r, {0, 0, w, h - strip}, kPaper);
   fill(r, {0, h - strip, w, strip}, kStrip);
-  if (m_text) SDL_RenderCopy(r, m_text.get(), nullptr, &m_text_at);
+  const SDL_Point origin{m_body.x, m_body.y};
+  blend_text(m_text.get(), m_text_at, origin, m_body);
   fill(r, m_button, m_pressed ? kPressedEdge : kButtonEdge);
   const SDL_Rect face{m_button.x + edge, m_button.y + edge, m_button.w - 2 * edge,
                       m_button.h - 2 * edge};
   fill(r, face, m_pressed ? kPressedFace : kButtonFace);
-  if (m_ok) SDL_RenderCopy(r, m_ok.get(), nullptr, &m_ok_at);
+  blend_text(m_ok.get(), m_ok_at, origin, m_body);
   SDL_RenderSetViewport(r, nullptr);
   SDL_RenderFlush(r);
 }

@@ -42,6 +42,7 @@ class MessageBox {
 
  private:
   void draw();
+  void blend_text(SDL_Surface* text, const SDL_Rect& at, SDL_Point origin, const SDL_Rect& clip);
   // Puts what draw() made on the display.
   void present();
   // A click's place in the window it landed in, made relative to the box's body.
@@ -55,13 +56,15 @@ class MessageBox {
   SDL_Rect m_body{};              // the box's body (text and button strip) within its picture
   SDL_Point m_over{};             // kOneWindow: the picture's top-left in the owner's window
   Uint32 m_id = 0;                // the window whose clicks are the box's
+  SDL_Surface* m_surface = nullptr;  // what m_renderer draws into
   SdlPtr<SDL_Renderer> m_renderer;
-  SdlPtr<SDL_Texture> m_text;
+  // Texts are blended by Blend.h, not copied by the renderer: the same pixels on every CPU.
+  SdlPtr<SDL_Surface> m_text;
   SDL_Rect m_text_at{};
   SDL_Rect m_button{};
-  SdlPtr<SDL_Texture> m_ok;
+  SdlPtr<SDL_Surface> m_ok;
   SDL_Rect m_ok_at{};
-  SdlPtr<SDL_Texture> m_caption;  // kOneWindow: the caption drawn in the box's own frame
+  SdlPtr<SDL_Surface> m_caption;  // kOneWindow: the caption drawn in the box's own frame
   SDL_Rect m_caption_at{};
   SDL_Point m_place{};  // where it was asked to show
   bool m_pressed = false;

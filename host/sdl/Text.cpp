@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Numbers.h"
+#include "host/sdl/Blend.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/LineBreak.h"
 
@@ -82,9 +83,8 @@ SdlPtr<SDL_Surface> render_fitted_number(FontBook& fonts, const TextStyle& style
   if (!block) return nullptr;
   const Color c = style.color;
   SDL_FillRect(block.get(), nullptr, SDL_MapRGBA(block->format, c.r, c.g, c.b, 0));
-  SDL_Rect at{style.align == Align::Right ? width - advance : 0, top, drawn->w, drawn->h};
-  SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_BLEND);
-  SDL_BlitSurface(drawn.get(), nullptr, block.get(), &at);
+  blend_surface(drawn.get(), block.get(), style.align == Align::Right ? width - advance : 0, top,
+                {0, 0, width, bottom});
   return block;
 }
 
@@ -115,7 +115,8 @@ SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::st
       SDL_CreateRGBSurfaceWithFormat(0, width, bottom, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!block) return nullptr;
   // Transparent pixels of the text's own colour: blending a line over them keeps the colour and
-  // takes the line's coverage as alpha, also where two lines' boxes overlap.
+  // takes the line's coverage as alpha, also where two lines' boxes overlap. The blend is ours
+  // (Blend.h): SDL's rounds differently from one CPU to another.
   const Color c = style.color;
   SDL_FillRect(block.get(), nullptr, SDL_MapRGBA(block->format, c.r, c.g, c.b, 0));
   const SDL_Color ink{c.r, c.g, c.b, 255};
@@ -128,10 +129,8 @@ SdlPtr<SDL_Surface> render_text(FontBook& fonts, const TextStyle& style, std::st
     if (!drawn) continue;
     int advance = drawn->w;
     TTF_SizeUTF8(layout.face, line.c_str(), &advance, nullptr);
-    SDL_Rect at{style.align == Align::Right ? width - advance : 0, layout.top(i), drawn->w,
-                drawn->h};
-    SDL_SetSurfaceBlendMode(drawn.get(), SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(drawn.get(), nullptr, block.get(), &at);
+    blend_surface(drawn.get(), block.get(), style.align == Align::Right ? width - advance : 0,
+                  layout.top(i), {0, 0, width, bottom});
   }
   return block;
 }

@@ -29,8 +29,11 @@ from selenium.webdriver.chrome.service import Service
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 TIMEOUT = 20.0
-# Text edges may differ by this much a channel (see docs/deviations.md); nothing else may.
-TEXT_EDGE_LEVELS = 3
+# How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
+# text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
+# (host/sdl/Blend.h, scripts/web). Texts are still told apart from the rest in the report, since
+# that is where the two builds' code paths differ.
+TEXT_EDGE_LEVELS = 0
 
 ARGS = None
 
