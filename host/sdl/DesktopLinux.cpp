@@ -17,8 +17,8 @@ void opt_out_of_input_methods() {
   // ja_JP.UTF-8 some 5700 lines, parsed at every start.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   // SDL reaches IBus and Fcitx over the session bus, which on X11 it uses here for nothing else
-  // (on Wayland also for the cursor's theme, which then stays the default): with no bus, no
-  // input context is made there, and no input method is waited on.
+  // (on Wayland also for the cursor's size and theme; XCURSOR_SIZE and XCURSOR_THEME still
+  // count): with no bus, no input context is made there, and no input method is waited on.
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
