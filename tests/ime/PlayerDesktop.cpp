@@ -119,6 +119,10 @@ PlayerDesktop::PlayerDesktop() {
   m_home = home;
   fs::create_directories(m_home + "/.config/fcitx5");
   std::ofstream(m_home + "/.config/fcitx5/profile") << kFcitx5Profile;
+  // The sockets' folder a session gives its user; without one, fcitx5 and uim make theirs in /tmp
+  // and leave it there.
+  fs::create_directory(m_home + "/runtime");
+  fs::permissions(m_home + "/runtime", fs::perms::owner_all);
   fs::permissions(m_home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
   if (as_root()) {
@@ -186,7 +190,7 @@ e2e::Process::Env PlayerDesktop::env(const e2e::Process::Env& input_method) cons
                         {"XDG_CONFIG_HOME", std::nullopt},
                         {"XDG_DATA_HOME", std::nullopt},
                         {"XDG_CACHE_HOME", std::nullopt},
-                        {"XDG_RUNTIME_DIR", std::nullopt},
+                        {"XDG_RUNTIME_DIR", m_home + "/runtime"},
                         {"LANG", kLocale},
                         {"LC_ALL", std::nullopt},
                         {"LC_CTYPE", std::nullopt},
