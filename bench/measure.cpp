@@ -21,12 +21,19 @@
 // the start-up median is taken over all. A figure off its target is marked, never a failure:
 // timings depend on the machine.
 //
+// The Linux programs run in the C locale. The title's and the idle baseline's start-ups are also
+// taken in ja_JP.UTF-8, the players' locale, as many times (K + N), in a table of their own: there
+// Xlib's input method reads the locale's compose table unless a program opts out, as the game
+// does. Without that locale generated (scripts/setup bench) the table is left out.
+//
 // Given the Windows build (bench/run --windows), its keystorm.exe and bench_game.exe at level 1
 // run under wine the same way, started by SCRIPT (tests/e2e/wine/run-wine) in the wine prefix
 // DIR, and a third table puts them beside the Linux build's rows. Wine places a window by its
 // frame, so the first frame is looked for in the window, found by name every 5 ms: a start-up
 // of seconds. The figures are the program's own process; wine's server and services run apart
 // from it, and their CPU is added in a column of its own.
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +59,10 @@ struct Subject {
   bool times_startup = false;   // probes the first frame for the title's green line
   bool says_measuring = false;  // bench_game: figures count from its "measuring" line
   std::string wineprefix;       // a Windows program, run by argv's script under wine
+  std::string locale = "C";     // LC_ALL of a Linux program; its start-up only unless "C"
 };
+
+constexpr char kPlayersLocale[] = "ja_JP.UTF-8";
 
 struct Figures {
   double startup_ms = 0, cpu_percent = 0, wakeups_per_s = 0, peak_mib = 0;
@@ -92,7 +102,9 @@ std::optional<Figures> measure(const Subject& subject, int seconds) {
   options.args.assign(subject.argv.begin() + 1, subject.argv.end());
   options.poll = 1ms;
   const bool wine = !subject.wineprefix.empty();
-  if (wine) {
+  if (!wine) {
+    options.env = {{"LC_ALL", subject.locale}};
+  } else {
     options.env = {{"WINEPREFIX", subject.wineprefix}};
     // Wine starts in seconds: the window is looked for by name, which costs the X server more.
     options.poll = 5ms;
@@ -296,8 +308,17 @@ int main(int argc, char** argv) {
   const bool wine_title = title && !args->windows_keystorm.empty();
   const bool wine_game = args->only != "title" && !args->windows_game.empty();
 
-  enum { kIdle, kBusy, kTitle, kLevel1, kTetsujin, kWineTitle, kWineLevel1 };
-  // Name, command, caption, times the start-up, says "measuring", wine prefix.
+  // The players' locale, when it is generated.
+  locale_t players = newlocale(LC_ALL_MASK, kPlayersLocale, nullptr);
+  if (players) freelocale(players);
+  const bool in_players_locale = title && players;
+  if (title && !players) {
+    std::fprintf(stderr, "no start-ups in %s: the locale is not generated (scripts/setup bench)\n",
+                 kPlayersLocale);
+  }
+
+  enum { kIdle, kBusy, kTitle, kLevel1, kTetsujin, kWineTitle, kWineLevel1, kJaIdle, kJaTitle };
+  // Name, command, caption, times the start-up, says "measuring", wine prefix, locale.
   std::vector<Subject> subjects = {
       {"baseline idle", {args->baseline, "idle"}, "baseline idle", true, false, ""},
       {"baseline busy", {args->baseline, "busy"}, "baseline busy", true, false, ""},
@@ -316,6 +337,20 @@ int main(int argc, char** argv) {
        false,
        true,
        args->wineprefix},
+      {"baseline idle, ja_JP.UTF-8",
+       {args->baseline, "idle"},
+       "baseline idle",
+       true,
+       false,
+       "",
+       kPlayersLocale},
+      {"keystorm, title screen, ja_JP.UTF-8",
+       {args->keystorm},
+       "KEYSTORM ver1.0",
+       true,
+       false,
+       "",
+       kPlayersLocale},
   };
   auto wanted = [&](int i) {
     switch (i) {
@@ -328,15 +363,20 @@ int main(int argc, char** argv) {
         return wine_title;
       case kWineLevel1:
         return wine_game;
+      case kJaIdle:
+      case kJaTitle:
+        return in_players_locale;
       default:
         return true;
     }
   };
+  // Subjects measured for their start-up alone, as many times as the others in all.
+  auto startup_only = [&](int i) { return subjects[i].locale != "C"; };
 
   std::vector<std::vector<double>> startups(subjects.size());
-  for (int k = 1; title && k <= args->startups; ++k) {
-    for (int i : {kIdle, kBusy, kTitle, kWineTitle}) {
-      if (!wanted(i)) continue;
+  for (int k = 1; title && k <= args->startups + args->runs; ++k) {
+    for (int i : {kIdle, kBusy, kTitle, kJaIdle, kJaTitle, kWineTitle}) {
+      if (!wanted(i) || (k > args->startups && !startup_only(i))) continue;
       try {
         if (auto f = measure(subjects[i], 0)) startups[i].push_back(f->startup_ms);
       } catch (const std::exception& e) {
@@ -344,7 +384,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (int i : {kIdle, kBusy, kTitle, kWineTitle}) {
+  for (int i : {kIdle, kBusy, kTitle, kJaIdle, kJaTitle, kWineTitle}) {
     if (startups[i].empty()) continue;
     std::fprintf(stderr, "start-ups of %s (ms):", subjects[i].name.c_str());
     for (double ms : startups[i]) std::fprintf(stderr, " %.1f", ms);
@@ -354,7 +394,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<Figures>> results(subjects.size());
   for (int run = 1; run <= args->runs; ++run) {
     for (int i = 0; i < static_cast<int>(subjects.size()); ++i) {
-      if (!wanted(i)) continue;
+      if (!wanted(i) || startup_only(i)) continue;
       std::fprintf(stderr, "run %d/%d: %s\n", run, args->runs, subjects[i].name.c_str());
       try {
         if (auto f = measure(subjects[i], args->seconds)) {
@@ -377,6 +417,14 @@ int main(int argc, char** argv) {
   std::vector<Figures> m(subjects.size());
   for (int i = 0; i < static_cast<int>(subjects.size()); ++i) {
     if (!wanted(i)) continue;
+    if (startup_only(i)) {
+      if (startups[i].empty()) {
+        std::fprintf(stderr, "no start-ups of %s\n", subjects[i].name.c_str());
+        return 1;
+      }
+      m[i].startup_ms = median(startups[i]);
+      continue;
+    }
     if (results[i].empty()) {
       std::fprintf(stderr, "no figures for %s\n", subjects[i].name.c_str());
       return 1;
@@ -405,6 +453,18 @@ int main(int argc, char** argv) {
                 ratio(m[kTitle].cpu_percent, m[kIdle].cpu_percent, 1.0).c_str(),
                 m[kIdle].wakeups_per_s > 0 ? m[kTitle].wakeups_per_s / m[kIdle].wakeups_per_s : 0,
                 ratio(m[kTitle].peak_mib, m[kIdle].peak_mib, 1.4).c_str());
+  }
+  if (in_players_locale) {
+    // In the players' locale a bare SDL window reads the compose table the game leaves alone.
+    std::printf(
+        "\nStart-up by locale, the same programs in the same run (C: as above):\n\n"
+        "| Locale | keystorm, title screen | baseline idle | title / idle baseline |\n"
+        "|---|---|---|---|\n");
+    std::printf("| C | %.1f ms | %.1f ms | %s |\n", m[kTitle].startup_ms, m[kIdle].startup_ms,
+                ratio(m[kTitle].startup_ms, m[kIdle].startup_ms, 1.2).c_str());
+    std::printf("| %s | %.1f ms | %.1f ms | %s |\n", kPlayersLocale, m[kJaTitle].startup_ms,
+                m[kJaIdle].startup_ms,
+                ratio(m[kJaTitle].startup_ms, m[kJaIdle].startup_ms, 0.9).c_str());
   }
   if (game) {
     std::printf(

@@ -1,5 +1,6 @@
-// What a top-level window and a failure look like on this platform. The build picks one
-// implementation: DesktopLinux.cpp, DesktopWindows.cpp or DesktopWeb.cpp.
+// What a top-level window and a failure look like on this platform, and how the program keeps
+// clear of input methods. The build picks one implementation: DesktopLinux.cpp,
+// DesktopWindows.cpp or DesktopWeb.cpp.
 #pragma once
 
 #include <SDL.h>
@@ -18,9 +19,17 @@ inline constexpr bool kOneWindow = true;
 inline constexpr bool kOneWindow = false;
 #endif
 
+// Before SDL starts: the program takes no input method. Its players keep a Japanese input method
+// running, often switched on, and letters must reach the game as plain key-downs, never be
+// composed; nor may a slow or stalled input method hold up the start. Linux: what SDL and Xlib
+// are told through the program's own environment (DesktopLinux.cpp); Windows: nothing here, each
+// window is kept from its input context as fix_window_frame sets its frame.
+void opt_out_of_input_methods();
+
 // Gives a window about to be shown the frame every window of the program has: a fixed single
-// border and a caption with the close button only, no minimise or maximise button. On the web the
-// page draws that frame around the canvas, and the canvas takes the window's size on the page.
+// border and a caption with the close button only, no minimise or maximise button; and on Windows
+// no input context, so that the input method cannot compose in it. On the web the page draws that
+// frame around the canvas, and the canvas takes the window's size on the page.
 void fix_window_frame(SDL_Window* window);
 
 // Tells the player why the program cannot go on: one line "keystorm: <what>" on standard error

@@ -25,6 +25,10 @@ EM_JS(void, size_canvas_on_page, (int width, int height), {
 
 }  // namespace
 
+// The browser keeps input methods from the canvas; a letter one holds back ("Process") still
+// counts by its key's place (Keys.h).
+void opt_out_of_input_methods() {}
+
 void fix_window_frame(SDL_Window* window) {
   g_window = SDL_GetWindowID(window);
   int width = 0, height = 0;

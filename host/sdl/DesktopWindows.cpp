@@ -1,6 +1,9 @@
-// Windows: window styles set on the window SDL made, and failures shown in a message box.
+// Windows: window styles set on the window SDL made, no input context in it, and failures shown
+// in a message box.
 #include <SDL_syswm.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <imm.h>
 
 #include <string>
 
@@ -19,6 +22,9 @@ std::wstring wide(std::string_view utf8) {
 
 }  // namespace
 
+// Each window is kept from its input context as its frame is set (fix_window_frame).
+void opt_out_of_input_methods() {}
+
 void fix_window_frame(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -28,6 +34,11 @@ void fix_window_frame(SDL_Window* window) {
   style &= ~static_cast<LONG_PTR>(WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME);
   style |= WS_CAPTION | WS_SYSMENU | WS_BORDER;
   SetWindowLongPtrW(hwnd, GWL_STYLE, style);
+  // No input context: with the player's IME switched on, letters still come as plain key-downs
+  // instead of being composed over the game. SDL cannot do this for us: its text input, stopped
+  // at start-up while no window has the focus, reaches no window, and its own switch-off only
+  // ever acts on the first window it saw, while every screen and the message box is a new one.
+  ImmAssociateContextEx(hwnd, nullptr, 0);
   // The frame is drawn anew with the new styles; the client area keeps its size and place.
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -65,6 +65,8 @@ std::string unsupported_depth() {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
+  // Letters are key-downs, never an input method's: told to the libraries before SDL starts.
+  opt_out_of_input_methods();
   // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
   // drawing, cheaper than SDL's default of Mesa's software OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -117,7 +119,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
     SDL_Quit();
     return nullptr;
   }
-  // Keys arrive as key-downs; composed text is of no use and costs an input method context.
+  // Keys arrive as key-downs; composed text is of no use. SDL starts its text input with the
+  // video: on Wayland that hands the keys to the compositor's input method, and anywhere to an
+  // input method SDL has reached.
   SDL_StopTextInput();
   // Which of the layouts' fonts are installed, asked once for all of them, before any window.
   auto fonts = std::make_unique<FontBook>(make_font_finder());

@@ -141,8 +141,12 @@ Process::Process(std::vector<std::string> argv, const Env& env, int keep_fd) {
                                      [&](const auto& change) { return change.first == name; });
     if (!changed) environment.emplace_back(entry);
   }
-  for (const auto& [name, value] : env) {
-    if (value) environment.push_back(name + "=" + *value);
+  for (auto change = env.begin(); change != env.end(); ++change) {
+    const bool changed_later = std::any_of(
+        change + 1, env.end(), [&](const auto& later) { return later.first == change->first; });
+    if (change->second && !changed_later) {
+      environment.push_back(change->first + "=" + *change->second);
+    }
   }
   std::vector<char*> child_argv, child_env;
   for (auto& a : argv) child_argv.push_back(a.data());
@@ -283,6 +287,17 @@ Session::Session(Options options)
     if (xrdb.wait_exit() != 0) {
       XCloseDisplay(m_display);
       fail("xrdb could not set the X resources: " + xrdb.stderr_text());
+    }
+  }
+
+  if (options.before_game) {
+    try {
+      options.before_game(m_server.display());
+    } catch (...) {
+      m_window_manager.reset();
+      XCloseDisplay(m_display);
+      if (!m_wm_home.empty()) std::filesystem::remove_all(m_wm_home);
+      throw;
     }
   }
 

@@ -94,7 +94,8 @@ class Screenshot {
 // (SIGTERM, then SIGKILL), and the child dies with the test process if that dies first.
 class Process {
  public:
-  // Environment changes over this process's own: a value sets the variable, nullopt unsets it.
+  // Environment changes over this process's own: a value sets the variable, nullopt unsets it;
+  // of two changes to one variable, the later wins.
   using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
   // keep_fd: one descriptor the child inherits as it is (Xvfb's -displayfd), or -1.
@@ -160,6 +161,10 @@ class Session {
     // click_twips and click_middle aim by it.
     int scale = 1;
     int screen_depth = 24;  // bits a pixel
+    // What a desktop runs before the player starts the game (an input method, its bus): called
+    // with the display's name once the window manager and the resources are in place, before
+    // the game starts. What it starts is the caller's to end; it throws when that fails.
+    std::function<void(const std::string& display)> before_game;
   };
   static inline const std::vector<std::string> kOpenbox{"openbox", "--sm-disable"};
   static inline const std::vector<std::string> kIcewm{"icewm"};

@@ -85,7 +85,8 @@ std::optional<int> lane_left(const Screenshot& shot, int lane, int from) {
   return std::nullopt;
 }
 
-void drill_to_the_end(Session& s, WindowId title, Duration timeout) {
+void drill_to_the_end(Session& s, WindowId title, Duration timeout,
+                      const std::function<void(WindowId drill)>& at_drill) {
   s.click_middle(title, kPracticeButton);
   const auto menu = s.wait_window(kMenuCaption, timeout);
   ASSERT_TRUE(menu) << "stderr: " << s.game_stderr();
@@ -93,6 +94,7 @@ void drill_to_the_end(Session& s, WindowId title, Duration timeout) {
   const auto drill = s.wait_window(kTopRowCaption, timeout);
   ASSERT_TRUE(drill) << "stderr: " << s.game_stderr();
   ASSERT_TRUE(s.wait_gone(kMenuCaption, timeout));
+  if (at_drill) ASSERT_NO_FATAL_FAILURE(at_drill(*drill));
 
   // Room for a slow machine: three timeouts of rounds, where sixty rounds are enough.
   const auto give_up = std::chrono::steady_clock::now() + 3 * timeout;

@@ -4,6 +4,7 @@
 // given: wine can take seconds where the Linux build takes a moment.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -23,8 +24,10 @@ inline constexpr TwipsRect kFirstRowButton{2880, 480, 2175, 495};   // on the me
 
 // From the title, drawn and showing: PRACTICE, the top row, its keys typed until the completion
 // message shows; the message's text as the box draws it; the drill still there behind it until
-// Enter dismisses it, then the title back as the only window.
-void drill_to_the_end(Session& s, WindowId title, Duration timeout = kTimeout);
+// Enter dismisses it, then the title back as the only window. at_drill, when given, runs once the
+// drill shows, before its first key (an input method switched on for its window).
+void drill_to_the_end(Session& s, WindowId title, Duration timeout = kTimeout,
+                      const std::function<void(WindowId drill)>& at_drill = {});
 
 // The game window's lanes, in pixels: each between its two lines and right of the finish line.
 // Once the intro is over nothing but a lane's key is drawn there.

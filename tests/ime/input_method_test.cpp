@@ -1,0 +1,195 @@
+// The game on a Japanese player's desktop, where an input method runs and is often left switched
+// on in hiragana mode: the letters typed reach the game as key-downs, nothing is composed over
+// it, and an input method that never answers does not hold the start back.
+//
+// Before a test looks at the game, it sees the input method compose in a window of its own
+// (ime_xim_probe): typed k, a, Enter, it hands over "か". Were the input method off, or never
+// reached, the game would pass without having been tested.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/Plays.h"
+#include "tests/ime/PlayerDesktop.h"
+
+namespace keystorm::ime {
+namespace {
+
+using namespace e2e;
+
+constexpr char kProbeCaption[] = "xim probe";
+// Input methods and mozc's server start slowly on a busy machine.
+constexpr Duration kImTimeout = 30s;
+// How long fcitx5 is given to learn that one of the game's windows has the focus, before the
+// test takes it that the window has no input context.
+constexpr Duration kFocusSettles = 2s;
+
+constexpr Rgb kTitleLine = rgb(0xC0FFC0);  // the title's Line2 at y = 24: its first frame
+// The top-row drill's score, the label "sc" (4680, 2640, 1575 x 495 twips), in pixels.
+constexpr int kScoreX = 312, kScoreY = 176, kScoreW = 105, kScoreH = 33;
+
+// The game started by the player on the desktop, with the input method's settings.
+Session::Options on_the_desktop(PlayerDesktop& desktop, const Process::Env& input_method,
+                                std::function<void(const std::string& display)> start) {
+  Session::Options options;
+  const std::vector<std::string> command = desktop.as_player({game_binary()});
+  options.binary = command.front();
+  options.args.assign(command.begin() + 1, command.end());
+  options.env = desktop.env(input_method);
+  options.before_game = std::move(start);
+  return options;
+}
+
+// The input method composes in a window of its own, once switch_on has run with it focused.
+void expect_composing(Session& s, PlayerDesktop& desktop, const Process::Env& input_method,
+                      const std::function<void(WindowId)>& switch_on) {
+  Process::Env env = desktop.env(input_method);
+  env.push_back({"DISPLAY", s.display_name()});
+  Process probe(desktop.as_player({KEYSTORM_XIM_PROBE}), env);
+  const auto window = s.wait_window(kProbeCaption, kImTimeout);
+  ASSERT_TRUE(window) << "the probe did not show: " << probe.stderr_text();
+  s.focus(*window);
+  ASSERT_NO_FATAL_FAILURE(switch_on(*window));
+  s.type(*window, "ka");
+  s.key(*window, "Return");
+  EXPECT_TRUE(s.wait_until(
+      [&] { return probe.stderr_text().find("commit か") != std::string::npos; }, kImTimeout))
+      << "the input method composed nothing; the probe was given:\n"
+      << probe.stderr_text();
+  probe.stop();
+  EXPECT_TRUE(s.wait_gone(kProbeCaption));
+}
+
+// Asks fcitx5 to switch on for the input context that has the focus, as its hot key does, until
+// it says it is on or the time is up; then its answer: "2" (on), or "0" when the window with the
+// focus has no input context to switch on.
+std::string switch_fcitx5_on(Session& s, PlayerDesktop& desktop, Duration timeout) {
+  std::string state;
+  s.wait_until(
+      [&] {
+        desktop.fcitx5_remote("-o");
+        state = desktop.fcitx5_remote();
+        return state == "2";
+      },
+      timeout);
+  return state;
+}
+
+// The windows that show and are not the game's (an input method's preedit or candidates), told
+// by the process that made them.
+std::vector<std::string> foreign_windows(Session& s) {
+  const long game = s.game().pid();
+  std::vector<std::string> foreign;
+  for (const auto& [window, caption] : s.windows()) {
+    if (s.cardinals(window, "_NET_WM_PID") != std::vector<long>{game}) {
+      foreign.push_back(caption.empty() ? "(no caption)" : caption);
+    }
+  }
+  return foreign;
+}
+
+std::vector<Rgb> score(const Screenshot& shot) {
+  std::vector<Rgb> pixels;
+  for (int y = kScoreY; y < kScoreY + kScoreH; ++y) {
+    for (int x = kScoreX; x < kScoreX + kScoreW; ++x) pixels.push_back(shot.pixel(x, y));
+  }
+  return pixels;
+}
+
+// fcitx5 (D-Bus, IBus and XIM clients alike) switched on with mozc in hiragana mode for each of
+// the game's windows as the player types there: a drill typed to its completion message and back
+// to the title, and none of the game's windows has an input context for fcitx5 to switch on.
+TEST(InputMethodSwitchedOn, Fcitx5WithMozcLeavesTheDrillItsLetters) {
+  PlayerDesktop desktop;
+  Session s(on_the_desktop(desktop, kFcitx5,
+                           [&](const std::string& display) { desktop.start_fcitx5(display); }));
+  const auto title = s.wait_window(kTitleCaption);
+  ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
+  ASSERT_NO_FATAL_FAILURE(expect_composing(s, desktop, kFcitx5, [&](WindowId) {
+    ASSERT_EQ(switch_fcitx5_on(s, desktop, kImTimeout), "2") << "fcitx5 did not switch on";
+  }));
+
+  std::vector<std::string> states;
+  auto switch_on = [&](WindowId window) {
+    s.focus(window);
+    states.push_back(switch_fcitx5_on(s, desktop, kFocusSettles));
+  };
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine));
+  switch_on(*title);
+  ASSERT_NO_FATAL_FAILURE(drill_to_the_end(s, *title, kTimeout, switch_on));
+  EXPECT_EQ(states, (std::vector<std::string>{"0", "0"}))
+      << "the title's and the drill's answers: \"2\" where a window took an input context";
+
+  s.close(*s.find_window(kTitleCaption));
+  EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
+}
+
+// uim's XIM server with mozc, switched on in the drill's window (Shift+Space): the letters score,
+// and no window but the game's shows as they are typed (uim's preedit grew under the window).
+TEST(InputMethodSwitchedOn, UimWithMozcShowsNothingOverTheDrill) {
+  PlayerDesktop desktop;
+  Session s(on_the_desktop(desktop, kUim,
+                           [&](const std::string& display) { desktop.start_uim(display); }));
+  const auto title = s.wait_window(kTitleCaption);
+  ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
+  ASSERT_NO_FATAL_FAILURE(
+      expect_composing(s, desktop, kUim, [&](WindowId window) { s.key(window, "shift+space"); }));
+
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine));
+  s.click_middle(*title, kPracticeButton);
+  const auto menu = s.wait_window(kMenuCaption);
+  ASSERT_TRUE(menu) << "stderr: " << s.game_stderr();
+  s.click_middle(*menu, kFirstRowButton);
+  const auto drill = s.wait_window(kTopRowCaption);
+  ASSERT_TRUE(drill) << "stderr: " << s.game_stderr();
+  const std::optional<Screenshot> before = s.screenshot(*drill);
+  ASSERT_TRUE(before);
+
+  s.key(*drill, "shift+space");
+  for (int round = 0; round < 3; ++round) {
+    s.type(*drill, "wqertyuiop");
+    EXPECT_EQ(foreign_windows(s), std::vector<std::string>{}) << "after round " << round + 1;
+  }
+  // A preedit shows a moment after its keys.
+  EXPECT_FALSE(s.wait_until([&] { return !foreign_windows(s).empty(); }, 1s))
+      << ::testing::PrintToString(foreign_windows(s));
+  std::optional<Screenshot> after;
+  EXPECT_TRUE(s.wait_until(
+      [&] { return (after = s.screenshot(*drill)) && score(*after) != score(*before); }, 3s))
+      << "the score did not rise";
+
+  s.close(*drill);
+  EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
+}
+
+TEST(InputMethodStalled, AnXimServerThatNeverAnswersDoesNotHoldTheTitleBack) {
+  std::optional<Process> server;
+  Session::Options options;
+  options.before_game = [&](const std::string& display) {
+    server.emplace(std::vector<std::string>{KEYSTORM_SILENT_XIM_SERVER, "silent"},
+                   Process::Env{{"DISPLAY", display}});
+    if (!wait_for_xim_server(display, "silent", kImTimeout)) {
+      throw std::runtime_error("the silent server did not start: " + server->stderr_text());
+    }
+  };
+  options.env = {{"XMODIFIERS", "@im=silent"}};
+  Session s(options);
+  const auto title = s.wait_window(kTitleCaption);
+  ASSERT_TRUE(title) << "no title while an input method server stays silent; stderr: "
+                     << s.game_stderr();
+  std::printf("title after %.0f ms\n", std::chrono::duration<double, std::milli>(
+                                           std::chrono::steady_clock::now() - s.game().started())
+                                           .count());
+  s.close(*title);
+  EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
+}
+
+}  // namespace
+}  // namespace keystorm::ime
