@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // Written with the C library's correctly rounded strtod and printf rather than std::from_chars and
 // std::to_chars for doubles, which not every standard library has (the web build's libc++ lacks
@@ -13,17 +14,15 @@ double int_part(double x) {
   return std::floor(x);
 }
 
-double text_to_number(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  // The longest leading run of digits with at most one point; what follows it is ignored.
-  std::string number;
+namespace {
+
+// The length of the longest leading run of digits with at most one point; 0 when it holds no
+// digit.
+std::size_t number_run(std::string_view text) {
   bool digits = false, point = false;
-  for (char c : text) {
+  std::size_t length = 0;
+  for (; length < text.size(); ++length) {
+    const char c = text[length];
     if (c >= '0' && c <= '9') {
       digits = true;
     } else if (c == '.' && !point) {
@@ -31,28 +30,32 @@ double text_to_number(std::string_view text) {
     } else {
       break;
     }
-    number += c;
   }
-  if (!digits) return 0;
+  return digits ? length : 0;
+}
+
+}  // namespace
+
+double text_to_number(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // What follows the number is ignored.
+  const std::size_t length = number_run(text);
+  if (length == 0) return 0;
   // The program keeps the "C" locale, whose decimal point strtod reads.
-  const double value = std::strtod(number.c_str(), nullptr);
+  const double value = std::strtod(std::string(text.substr(0, length)).c_str(), nullptr);
   if (!std::isfinite(value)) return 0;  // too large for a double
   return negative ? -value : value;
 }
 
 bool spells_number(std::string_view text) {
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-  bool digits = false, point = false;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digits;
+  const std::size_t length = number_run(text);
+  return length != 0 && length == text.size();
 }
 
 namespace {
