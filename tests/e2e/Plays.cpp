@@ -94,7 +94,9 @@ void drill_to_the_end(Session& s, WindowId title, Duration timeout,
   const auto drill = s.wait_window(kTopRowCaption, timeout);
   ASSERT_TRUE(drill) << "stderr: " << s.game_stderr();
   ASSERT_TRUE(s.wait_gone(kMenuCaption, timeout));
-  if (at_drill) ASSERT_NO_FATAL_FAILURE(at_drill(*drill));
+  if (at_drill) {
+    ASSERT_NO_FATAL_FAILURE(at_drill(*drill));
+  }
 
   // Room for a slow machine: three timeouts of rounds, where sixty rounds are enough.
   const auto give_up = std::chrono::steady_clock::now() + 3 * timeout;
