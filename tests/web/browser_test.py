@@ -368,6 +368,19 @@ class WebBuild(unittest.TestCase):
     def test_a_letter_an_input_method_claims_counts_by_its_key(self):
         self.play_lane_one(lambda page: page.ime_key("q"))
 
+    def test_the_games_keys_stay_the_games_and_the_browsers_shortcuts_the_browsers(self):
+        page = self.open_title()
+        # True where nothing kept the browser from acting on the key.
+        acted = page.js("""
+            const press = (init) => document.getElementById('canvas').dispatchEvent(
+                new KeyboardEvent('keydown', Object.assign({bubbles: true, cancelable: true}, init)));
+            return [press({key: 'a', code: 'KeyA', keyCode: 65}),
+                    press({key: ' ', code: 'Space', keyCode: 32}),
+                    press({key: 'ArrowDown', code: 'ArrowDown', keyCode: 40}),
+                    press({key: 'r', code: 'KeyR', keyCode: 82, ctrlKey: true}),
+                    press({key: 'F5', code: 'F5', keyCode: 116})];""")
+        self.assertEqual(acted, [False, False, False, True, True])
+
     def test_the_close_button_ends_the_program(self):
         page = self.open_title()
         page.driver.find_element("id", "close").click()
