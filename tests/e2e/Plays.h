@@ -18,6 +18,9 @@ inline constexpr std::string_view kTopRowCaption = "PRACTICE(１段目)";
 inline constexpr std::string_view kGameCaption = "GAME SCREEN";
 inline constexpr std::string_view kMessageCaption = "KEYSTORM";  // the message box's caption
 
+// The title's Line2 (y = 360 twips, 24 px at scale 1): drawn, the title's first frame is up.
+inline constexpr Rgb kTitleLine = rgb(0xC0FFC0);
+
 inline constexpr TwipsRect kPracticeButton{3000, 2160, 2415, 495};  // on the title
 inline constexpr TwipsRect kTypeGameButton{2880, 2880, 2775, 495};  // on the title
 inline constexpr TwipsRect kFirstRowButton{2880, 480, 2175, 495};   // on the menu

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/Plays.h"
 
 namespace keystorm::e2e {
 namespace {
@@ -29,8 +30,6 @@ constexpr TwipsRect kTypeGame{2880, 2880, 2775, 495};
 constexpr TwipsRect kFirstRow{2880, 480, 2175, 495};
 constexpr TwipsRect kSecondRow{2880, 1320, 2175, 495};
 constexpr TwipsRect kThirdRow{2880, 2160, 2175, 495};
-
-constexpr Rgb kGreenLine = rgb(0xC0FFC0);  // the title's Line2, at y = 24 px
 
 const char* const kForbiddenActions[] = {"_NET_WM_ACTION_MAXIMIZE_HORZ",
                                          "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"};
@@ -61,7 +60,7 @@ const Steps kToGame{{kTypeGame, kGame}};
 std::optional<WindowId> walk(Session& s, const Steps& steps) {
   auto window = s.wait_window(kTitle);
   if (!window) return std::nullopt;
-  if (!s.wait_pixel(*window, 10, 24, kGreenLine)) return std::nullopt;
+  if (!s.wait_pixel(*window, 10, 24, kTitleLine)) return std::nullopt;
   for (const auto& [click, opens] : steps) {
     s.click_middle(*window, click);
     window = s.wait_window(opens);
@@ -228,7 +227,7 @@ TEST_F(AwayOnAnotherDesktop, ComingBackShowsTheMessageAndDismissingItOpensTheTit
   s.key(*message, "Return");
   const auto title = s.wait_window(kTitle);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
-  EXPECT_TRUE(s.wait_pixel(*title, 10, 24, kGreenLine)) << "the title is not drawn";
+  EXPECT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine)) << "the title is not drawn";
   EXPECT_TRUE(s.wait_gone(kBottomRow));
   s.close(*title);
   EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
@@ -316,7 +315,7 @@ TEST(TimeFromTheWindow, TheTitlesFirstStepComesNoSoonerThan200msAfterItShows) {
   std::optional<WindowId> title;
   const auto mapped = last_look_before_the_window(s, kTitle, title);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
-  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kGreenLine));
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine));
   // The title's label: Label1, 1440, 360, 5175 x 1215 twips.
   const auto seen = first_change(s, *title, 96, 24, 345, 81, kTimeout);
   ASSERT_TRUE(seen) << "the title never moved";

@@ -14,7 +14,7 @@ TEST(DrillToTheEnd, TopRowTypedToCompletionGoesBackToTheTitle) {
   const auto title = s.wait_window(kTitleCaption);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
   // A player clicks once the window has been drawn: Line2 crosses at y = 360 twips (24 px).
-  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, rgb(0xC0FFC0)));
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine));
   ASSERT_NO_FATAL_FAILURE(drill_to_the_end(s, *title));
 
   s.close(*s.find_window(kTitleCaption));

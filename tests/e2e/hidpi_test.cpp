@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/Plays.h"
 
 namespace keystorm::e2e {
 namespace {
@@ -18,8 +19,7 @@ constexpr std::string_view kMenu = "選択";
 constexpr std::string_view kTopRow = "PRACTICE(１段目)";
 constexpr std::string_view kMessage = "KEYSTORM";
 constexpr Rgb kBlack = rgb(0x000000);
-constexpr Rgb kGreenLine = rgb(0xC0FFC0);  // Line2 on the title, y = 360 twips
-constexpr Rgb kLine4 = rgb(0xFFC0FF);      // on the top row drill, x = 3600 twips
+constexpr Rgb kLine4 = rgb(0xFFC0FF);  // on the top row drill, x = 3600 twips
 constexpr TwipsRect kPractice{3000, 2160, 2415, 495};
 constexpr TwipsRect kFirstRow{2880, 480, 2175, 495};
 constexpr int kScale = 2;
@@ -46,7 +46,7 @@ TEST(HighDpi, TitleShowsAtTwiceItsSizeWithLinesTwoPixelsThick) {
   Session s(at_192_dpi());
   const auto title = s.wait_window(kTitle);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
-  ASSERT_TRUE(s.wait_pixel(*title, 20, 48, kGreenLine)) << "the first frame never showed";
+  ASSERT_TRUE(s.wait_pixel(*title, 20, 48, kTitleLine)) << "the first frame never showed";
   const auto g = s.geometry(*title);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->width, 513 * kScale);
@@ -57,11 +57,11 @@ TEST(HighDpi, TitleShowsAtTwiceItsSizeWithLinesTwoPixelsThick) {
   const auto shot = s.screenshot(*title);
   ASSERT_TRUE(shot);
   for (int x : {0, 200, 600, 1023}) {
-    EXPECT_EQ(shot->pixel(x, 48), kGreenLine) << "x " << x;
-    EXPECT_EQ(shot->pixel(x, 49), kGreenLine) << "x " << x;
+    EXPECT_EQ(shot->pixel(x, 48), kTitleLine) << "x " << x;
+    EXPECT_EQ(shot->pixel(x, 49), kTitleLine) << "x " << x;
   }
-  EXPECT_NE(shot->pixel(600, 47), kGreenLine);
-  EXPECT_NE(shot->pixel(600, 50), kGreenLine);
+  EXPECT_NE(shot->pixel(600, 47), kTitleLine);
+  EXPECT_NE(shot->pixel(600, 50), kTitleLine);
   // Text rendered at twice its size, not stretched: "PRACTICE" covers about four times the
   // pixels it covers at 96 dpi, with edges of single pixels in between (anti-aliasing at the
   // large size), where a stretched text would show only pairs.
@@ -77,7 +77,7 @@ TEST(HighDpi, MenuAndDrillAtTwiceTheirSizeWithTheKeyPictureTwiceItsSize) {
   Session s(at_192_dpi());
   const auto title = s.wait_window(kTitle);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
-  ASSERT_TRUE(s.wait_pixel(*title, 20, 48, kGreenLine));
+  ASSERT_TRUE(s.wait_pixel(*title, 20, 48, kTitleLine));
   s.click_middle(*title, kPractice);
   const auto menu = s.wait_window(kMenu);
   ASSERT_TRUE(menu) << "the click on PRACTICE missed; stderr: " << s.game_stderr();

@@ -5,20 +5,20 @@
 #include <algorithm>
 
 #include "tests/e2e/E2eHarness.h"
+#include "tests/e2e/Plays.h"
 
 namespace keystorm::e2e {
 namespace {
 
 constexpr std::string_view kTitle = "KEYSTORM ver1.0";
 constexpr Rgb kBlack = rgb(0x000000);
-constexpr Rgb kGreenLine = rgb(0xC0FFC0);  // Line2, y = 360 twips
-constexpr Rgb kCyanLine = rgb(0xC0FFFF);   // Line1, y = 1560 twips
+constexpr Rgb kCyanLine = rgb(0xC0FFFF);  // Line1, y = 1560 twips
 
 TEST(TitleWindow, ShowsCentredWithItsLinesAndClosesWithStatusZero) {
   Session s;
   const auto title = s.wait_window(kTitle);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
-  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kGreenLine)) << "the first frame never showed";
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine)) << "the first frame never showed";
   EXPECT_EQ(s.captions(), std::vector<std::string>{std::string(kTitle)});
 
   const auto g = s.geometry(*title);
@@ -33,11 +33,11 @@ TEST(TitleWindow, ShowsCentredWithItsLinesAndClosesWithStatusZero) {
   ASSERT_TRUE(shot);
   // The lines run from x = 0 across the whole width, 1 px thick, in front of the title.
   for (int x : {0, 1, 100, 256, 400, 511}) {
-    EXPECT_EQ(shot->pixel(x, 24), kGreenLine) << "x " << x;
+    EXPECT_EQ(shot->pixel(x, 24), kTitleLine) << "x " << x;
     EXPECT_EQ(shot->pixel(x, 104), kCyanLine) << "x " << x;
   }
   for (int y : {23, 25, 103, 105}) {
-    EXPECT_NE(shot->pixel(300, y), kGreenLine) << "y " << y;
+    EXPECT_NE(shot->pixel(300, y), kTitleLine) << "y " << y;
     EXPECT_NE(shot->pixel(300, y), kCyanLine) << "y " << y;
   }
   // Background between the controls, where no label reaches.

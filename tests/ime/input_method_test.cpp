@@ -31,7 +31,6 @@ constexpr Duration kImTimeout = 30s;
 // test takes it that the window has no input context.
 constexpr Duration kFocusSettles = 2s;
 
-constexpr Rgb kTitleLine = rgb(0xC0FFC0);  // the title's Line2 at y = 24: its first frame
 // The top-row drill's score, the label "sc" (4680, 2640, 1575 x 495 twips), in pixels.
 constexpr int kScoreX = 312, kScoreY = 176, kScoreW = 105, kScoreH = 33;
 

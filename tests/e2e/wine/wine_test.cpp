@@ -14,8 +14,6 @@
 namespace keystorm::e2e {
 namespace {
 
-constexpr Rgb kGreenLine = rgb(0xC0FFC0);  // the title's Line2, y = 360 twips
-
 // Under wine a window can take a few seconds to show while wine's own processes start.
 constexpr Duration kWineTimeout = 60s;
 
@@ -56,7 +54,7 @@ struct Shots {
 Shots title_and_menu(Session& s) {
   Shots shots;
   const auto title = s.wait_window(kTitleCaption, kWineTimeout);
-  if (!title || !s.wait_pixel(*title, 10, 24, kGreenLine, kWineTimeout)) return shots;
+  if (!title || !s.wait_pixel(*title, 10, 24, kTitleLine, kWineTimeout)) return shots;
   shots.title_geometry = s.geometry(*title);
   // A shot with the whole title in the window: near its left turn it is cut at the left edge.
   s.wait_until(
@@ -131,7 +129,7 @@ TEST(WindowsBuild, DrillToItsEndThenTheGameWhereATypedKeyScores) {
   Session s(windows_build());
   const auto title = s.wait_window(kTitleCaption, kWineTimeout);
   ASSERT_TRUE(title) << "the title never showed under wine";
-  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kGreenLine, kWineTimeout));
+  ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine, kWineTimeout));
   ASSERT_NO_FATAL_FAILURE(drill_to_the_end(s, *title, kWineTimeout));
 
   const auto title_again = s.find_window(kTitleCaption);
