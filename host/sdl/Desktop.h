@@ -32,6 +32,11 @@ void opt_out_of_input_methods();
 // frame around the canvas, and the canvas takes the window's size on the page.
 void fix_window_frame(SDL_Window* window);
 
+// Puts what was drawn into the window's surface on the display: the rectangles given, or the whole
+// surface when there are none. The desktops hand it to SDL; a page copies just those rectangles
+// onto its canvas, where SDL would copy the whole canvas each time.
+void update_window(SDL_Window* window, const SDL_Rect* rects = nullptr, int count = 0);
+
 // Tells the player why the program cannot go on: one line "keystorm: <what>" on standard error
 // on Linux; on Windows, where no console shows, a message box with the same words; on the web, a
 // line on the page.

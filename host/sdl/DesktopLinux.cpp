@@ -24,6 +24,14 @@ void opt_out_of_input_methods() {
 
 void fix_window_frame(SDL_Window*) {}
 
+void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
+  if (rects && count > 0) {
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+  } else {
+    SDL_UpdateWindowSurface(window);
+  }
+}
+
 void report_failure(std::string_view what) {
   std::fprintf(stderr, "keystorm: %s\n", std::string(what).c_str());
 }

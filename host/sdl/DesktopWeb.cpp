@@ -23,7 +23,53 @@ EM_JS(void, size_canvas_on_page, (int width, int height), {
   canvas.style.height = height + "px";
 });
 
+// The rectangles of the window's surface onto the canvas, straight from the program's memory: a
+// view of the surface's pixels as the canvas's image, put a rectangle at a time. The surface is
+// red first, as the canvas is, with a fourth byte SDL leaves at 0, which the canvas takes for
+// opacity: it is made opaque first, in those rectangles.
+EM_JS(void, put_on_canvas,
+      (unsigned char* pixels, int width, int height, const int* rects, int count), {
+        const canvas = Module["canvas"];
+        if (!Module["keystormCanvas"] || Module["keystormCanvas"].canvas != canvas) {
+          Module["keystormCanvas"] = canvas.getContext("2d");
+        }
+        const context = Module["keystormCanvas"];
+        const image = new ImageData(
+            new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+        for (let i = 0; i < count; ++i) {
+          const x = HEAP32[(rects >> 2) + 4 * i], y = HEAP32[(rects >> 2) + 4 * i + 1];
+          const w = HEAP32[(rects >> 2) + 4 * i + 2], h = HEAP32[(rects >> 2) + 4 * i + 3];
+          for (let row = y; row < y + h; ++row) {
+            const end = pixels + (row * width + x + w) * 4;
+            for (let a = pixels + (row * width + x) * 4 + 3; a < end; a += 4) HEAPU8[a] = 255;
+          }
+          context.putImageData(image, 0, 0, x, y, w, h);
+        }
+      });
+
 }  // namespace
+
+void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  // Only a surface in the canvas's order and packed rows can be shown as it is.
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_XBGR8888 ||
+      surface->pitch != surface->w * 4) {
+    if (rects && count > 0) {
+      SDL_UpdateWindowSurfaceRects(window, rects, count);
+    } else {
+      SDL_UpdateWindowSurface(window);
+    }
+    return;
+  }
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  if (!rects || count <= 0) {
+    rects = &whole;
+    count = 1;
+  }
+  static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
+  put_on_canvas(static_cast<unsigned char*>(surface->pixels), surface->w, surface->h, &rects[0].x,
+                count);
+}
 
 // The browser keeps input methods from the canvas; a letter one holds back ("Process") still
 // counts by its key's place (Keys.h).

@@ -44,6 +44,14 @@ void fix_window_frame(SDL_Window* window) {
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
+  if (rects && count > 0) {
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+  } else {
+    SDL_UpdateWindowSurface(window);
+  }
+}
+
 void report_failure(std::string_view what) {
   const std::wstring text = wide(what);
   MessageBoxW(nullptr, text.c_str(), L"KEYSTORM", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

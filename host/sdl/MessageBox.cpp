@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/sdl/Blend.h"
+#include "host/sdl/Desktop.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/ShowWindow.h"
 #include "host/sdl/Text.h"
@@ -169,14 +170,14 @@ void MessageBox::draw() {
 
 void MessageBox::present() {
   if (m_window) {
-    SDL_UpdateWindowSurface(m_window.get());
+    update_window(m_window.get());
     return;
   }
   SDL_Surface* target = SDL_GetWindowSurface(m_owner);
   if (!target || !m_picture) return;
   SDL_Rect at{m_over.x, m_over.y, m_picture->w, m_picture->h};
   SDL_BlitSurface(m_picture.get(), nullptr, target, &at);
-  SDL_UpdateWindowSurface(m_owner);
+  update_window(m_owner);
 }
 
 bool MessageBox::on_button(int x, int y) const {
@@ -210,7 +211,7 @@ bool MessageBox::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
       if (event.window.event == SDL_WINDOWEVENT_SHOWN)
         window_shown(m_window.get(), m_place.x, m_place.y);
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(m_window.get());
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) update_window(m_window.get());
       return false;
     default:
       return false;

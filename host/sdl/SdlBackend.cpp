@@ -274,7 +274,7 @@ void SdlBackend::draw(Window& w) {
     for (SDL_Rect rect : drawn) SDL_BlitSurface(w.staging.get(), &rect, target, &rect);
   }
   if (w.shown) {
-    SDL_UpdateWindowSurfaceRects(window, drawn.data(), static_cast<int>(drawn.size()));
+    update_window(window, drawn.data(), static_cast<int>(drawn.size()));
     return;
   }
   w.shown = true;
@@ -364,7 +364,7 @@ bool SdlBackend::first_frame_shown(Window& w) {
 
 void SdlBackend::redisplay(Window& w) {
   // The surface still holds the picture: put it on the display again.
-  if (w.shown) SDL_UpdateWindowSurface(w.window.get());
+  if (w.shown) update_window(w.window.get());
 }
 
 void SdlBackend::drain(std::vector<InputEvent>& out) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/sdl/Desktop.h"
 #include "host/sdl/SdlPtr.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -160,7 +161,7 @@ void show_window_at(SDL_Window* window, int x, int y, [[maybe_unused]] SDL_Windo
   const SDL_Point at = fit_in_area(designed, width, height, {}, work_area(window));
   SDL_SetWindowPosition(window, at.x, at.y);
   SDL_ShowWindow(window);
-  SDL_UpdateWindowSurface(window);
+  update_window(window);
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
 }
@@ -186,7 +187,7 @@ void window_shown(SDL_Window* window, [[maybe_unused]] int x, [[maybe_unused]] i
     }
   }
 #endif
-  SDL_UpdateWindowSurface(window);
+  update_window(window);
   SDL_RaiseWindow(window);
   SDL_SetWindowInputFocus(window);
 }
