@@ -10,9 +10,12 @@
 // the measuring program takes its figures from /proc from then on. When the window is closed it
 // writes what it saw of the 10 ms timers since then: ticks a second for each, and how late the
 // ticks fell due, as "timer NAME ticks_per_s N" and "lateness_ms p50 A p99 B max C" lines.
+// The web build runs on the game's page and writes the same lines to the browser's console,
+// where bench/web.py reads them; the page passes the level as the program's argument.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -177,5 +180,10 @@ int main(int argc, char** argv) {
   watcher.attach(host);
   host.run(ScreenId::Game);
   watcher.report();
+#ifdef __EMSCRIPTEN__
+  // On a page main's return reaches no one (app/main.cpp): the page hears of the end through exit.
+  backend.reset();
+  std::exit(0);
+#endif
   return 0;
 }
