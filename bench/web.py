@@ -14,7 +14,9 @@ Figures, none of them a test (a figure off its target is marked, never a failure
                  counts its tasks, its renderer processes and all of Chromium's from /proc; and
                  the same of a page that changes a few pixels as often, the browser's floor
   ticks          bench_game (built for the web, on a copy of the game's page) at level 1 and at
-                 鉄人: what it reports of its 10 ms timers over S seconds
+                 鉄人: what it reports of its 10 ms timers over S seconds; and at level 1 with
+                 the tab hidden behind another (where a browser may slow timers down, the host
+                 gives one tick a wake and no burst)
   key to frame   K answered keys (200) in the top-row drill, sent through DevTools: from the
                  key event's time to the first browser frame after the canvas took the answer
 The Linux rows come from bench_measure's and bench_latency's tables of the same run (FILE).
@@ -183,12 +185,21 @@ def bench_sites(dist, built):
     return site
 
 
-def ticks(url, level, seconds):
+def ticks(url, level, seconds, hidden=False):
+    """bench_game's slowest 10 ms timer: ticks a second and p99 lateness; hidden: with another
+    tab in front all the while, as when the player looks elsewhere."""
     page = Page(url, before_load="window.__benchArguments = [%r];\n" % level + WATCH)
     try:
         lines = lambda: page.js("return window.__bench.lines")  # noqa: E731
         page.wait("bench_game " + level + " to measure", lambda: "measuring" in lines(), 120)
-        time.sleep(seconds)
+        if hidden:
+            game = page.driver.current_window_handle
+            page.driver.switch_to.new_window("tab")
+            time.sleep(seconds)
+            page.driver.close()
+            page.driver.switch_to.window(game)
+        else:
+            time.sleep(seconds)
         page.js("Module._keystorm_close_window()")
         report = page.wait("bench_game's figures",
                            lambda: (lambda l: l if any(x.startswith("lateness_ms") for x in l)
@@ -283,6 +294,7 @@ def main():
         print("web: ticks at level 1 and at 鉄人", file=sys.stderr)
         level1 = ticks(game_server.url(), "level1", args.seconds)
         tetsujin = ticks(game_server.url(), "tetsujin", args.seconds)
+        hidden = ticks(game_server.url(), "level1", args.seconds, hidden=True)
         print("web: key to frame", file=sys.stderr)
         answers, sent = key_to_frame(server.url(), args.keys)
     finally:
@@ -302,8 +314,8 @@ def main():
         print("| &nbsp; %s | %.1f KiB, %.1f KiB gzipped | | |" % (name, r / 1024, z / 1024))
     print("| All, gzipped | %s | | <= 1 MB |" % mark("%.0f kB" % (zipped / 1000), zipped <= 1e6))
     print("| Navigation to first frame (median of %d, warm) | %s (picture on the canvas at %.1f ms) "
-          "| %s start-up | <= 300 ms |" % (args.loads, mark("%.1f ms" % frame, frame <= 300), drawn,
-                                          linux_figure("keystorm, title screen", 0, " ms")))
+          "| %s | <= 300 ms |" % (args.loads, mark("%.1f ms" % frame, frame <= 300), drawn,
+                                 linux_figure("keystorm, title screen", 0, " ms (start-up)")))
     print("| CPU, idle title: the page's main thread (DevTools' task time) | %s | %s | <= 1 %% |" % (
         mark("%.2f %%" % main_thread, main_thread <= 1),
         linux_figure("keystorm, title screen", 1, " %")))
@@ -316,14 +328,17 @@ def main():
         print("| Ticks/s, slowest 10 ms timer, %s | %s | %s | >= 99 |" % (
             name, mark("%.1f" % per_s, per_s >= 99), linux_figure(row, 3, "")))
         print("| &nbsp; p99 tick lateness | %.2f ms | %s | |" % (p99, linux_figure(row, 4, " ms")))
+    print("| Ticks/s, level 1, the tab hidden behind another all the while | %.1f | | |" % hidden[0])
     median, p99 = at(answers, 0.5), at(answers, 0.99)
     print("| Key to frame, top-row drill, median (%d of %d keys answered) | %s | %s | <= 16.7 ms |" % (
         len(answers), sent, mark("%.2f ms" % median, median <= 16.7),
         linux_figure("keystorm, top-row drill", 1, " ms")))
     print("| &nbsp; p99 | %s | %s | <= 33.3 ms |" % (
         mark("%.2f ms" % p99, p99 <= 33.3), linux_figure("keystorm, top-row drill", 2, " ms")))
-    print("\nLinux's key figure is key to changed pixels in the X server (XTest to X Damage); the "
-          "web's runs to the browser's next frame, which a display shows at its next refresh.")
+    print("\nLinux's start-up runs from the fork, the web's first frame from the navigation. Linux's "
+          "key figure is key to changed pixels in the X server (XTest to X Damage); the web's runs "
+          "from the key event to the browser's next frame (requestAnimationFrame) after the answer "
+          "reached the canvas.")
 
 
 if __name__ == "__main__":
