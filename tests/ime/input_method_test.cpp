@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,11 +35,13 @@ constexpr Duration kFocusSettles = 2s;
 // The top-row drill's score, the label "sc" (4680, 2640, 1575 x 495 twips), in pixels.
 constexpr int kScoreX = 312, kScoreY = 176, kScoreW = 105, kScoreH = 33;
 
-// The game started by the player on the desktop, with the input method's settings.
-Session::Options on_the_desktop(PlayerDesktop& desktop, const Process::Env& input_method,
+// The game (or a build of it) started by the player on the desktop, with the input method's
+// settings.
+Session::Options on_the_desktop(PlayerDesktop& desktop, const std::string& binary,
+                                const Process::Env& input_method,
                                 std::function<void(const std::string& display)> start) {
   Session::Options options;
-  const std::vector<std::string> command = desktop.as_player({game_binary()});
+  const std::vector<std::string> command = desktop.as_player({binary});
   options.binary = command.front();
   options.args.assign(command.begin() + 1, command.end());
   options.env = desktop.env(input_method);
@@ -102,12 +105,42 @@ std::vector<Rgb> score(const Screenshot& shot) {
   return pixels;
 }
 
+// The game started on the desktop with fcitx5's settings, and what fcitx5 then answers when asked
+// to switch on for each of its windows.
+struct Fcitx5Case {
+  const char* name;
+  const char* binary;        // nullptr: the game
+  Process::Env settings;     // on top of fcitx5's
+  std::string switch_state;  // fcitx5-remote's answer for the title's and the drill's windows
+};
+
+// The game itself: with no session bus and no XIM server (its environment's opt-out), none of
+// its windows has an input context for fcitx5 to switch on ("0"). The same game with its
+// environment as the desktop gave it: SDL makes its input context in fcitx5 over the bus, and
+// fcitx5 switches it on ("2"); only SDL's text input, stopped at start-up, keeps the keys from
+// it. Xlib's own input method is left off there, as the game's environment sets it: the uim test
+// is the one for that layer.
+const Fcitx5Case kFcitx5Cases[] = {
+    {"TheGame", nullptr, {}, "0"},
+    {"TextInputStoppedAlone", KEYSTORM_ENVIRONMENT_KEPT, {{"XMODIFIERS", "@im=none"}}, "2"},
+};
+
+// Named by its name in the test's listing.
+void PrintTo(const Fcitx5Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Fcitx5WithMozc : public ::testing::TestWithParam<Fcitx5Case> {};
+
 // fcitx5 (D-Bus, IBus and XIM clients alike) switched on with mozc in hiragana mode for each of
 // the game's windows as the player types there: a drill typed to its completion message and back
-// to the title, and none of the game's windows has an input context for fcitx5 to switch on.
-TEST(InputMethodSwitchedOn, Fcitx5WithMozcLeavesTheDrillItsLetters) {
+// to the title.
+TEST_P(Fcitx5WithMozc, LeavesTheDrillItsLetters) {
+  const Fcitx5Case& c = GetParam();
+  Process::Env settings = kFcitx5;
+  settings.insert(settings.end(), c.settings.begin(), c.settings.end());
   PlayerDesktop desktop;
-  Session s(on_the_desktop(desktop, kFcitx5,
+  Session s(on_the_desktop(desktop, c.binary ? c.binary : game_binary(), settings,
                            [&](const std::string& display) { desktop.start_fcitx5(display); }));
   const auto title = s.wait_window(kTitleCaption);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
@@ -123,18 +156,22 @@ TEST(InputMethodSwitchedOn, Fcitx5WithMozcLeavesTheDrillItsLetters) {
   ASSERT_TRUE(s.wait_pixel(*title, 10, 24, kTitleLine));
   switch_on(*title);
   ASSERT_NO_FATAL_FAILURE(drill_to_the_end(s, *title, kTimeout, switch_on));
-  EXPECT_EQ(states, (std::vector<std::string>{"0", "0"}))
-      << "the title's and the drill's answers: \"2\" where a window took an input context";
+  EXPECT_EQ(states, (std::vector<std::string>{c.switch_state, c.switch_state}))
+      << "fcitx5's answers for the title's and the drill's windows: \"0\" for no input context, "
+         "\"2\" for one switched on";
 
   s.close(*s.find_window(kTitleCaption));
   EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
 }
 
+INSTANTIATE_TEST_SUITE_P(InputMethodSwitchedOn, Fcitx5WithMozc, ::testing::ValuesIn(kFcitx5Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // uim's XIM server with mozc, switched on in the drill's window (Shift+Space): the letters score,
 // and no window but the game's shows as they are typed (uim's preedit grew under the window).
 TEST(InputMethodSwitchedOn, UimWithMozcShowsNothingOverTheDrill) {
   PlayerDesktop desktop;
-  Session s(on_the_desktop(desktop, kUim,
+  Session s(on_the_desktop(desktop, game_binary(), kUim,
                            [&](const std::string& display) { desktop.start_uim(display); }));
   const auto title = s.wait_window(kTitleCaption);
   ASSERT_TRUE(title) << "stderr: " << s.game_stderr();
