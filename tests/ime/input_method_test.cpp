@@ -7,6 +7,7 @@
 // reached, the game would pass without having been tested.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -205,7 +206,39 @@ TEST(InputMethodSwitchedOn, UimWithMozcShowsNothingOverTheDrill) {
   EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
 }
 
+// How much longer than a plain start a start may take with an input method server that never
+// answers. Without the opt-out the server holds the start for as long as it runs.
+constexpr Duration kStallAllowed = 1s;
+
+// Starts the game and waits up to the timeout for the title's first frame: its time from the
+// start, nullopt when it did not show. The title is closed again.
+std::optional<Duration> title_after(Session::Options options, Duration timeout) {
+  Session s(std::move(options));
+  std::optional<WindowId> title;
+  const bool shown = s.wait_until(
+      [&] {
+        return (title = s.find_window(kTitleCaption)) && s.pixel(*title, 10, 24) == kTitleLine;
+      },
+      timeout);
+  const auto after =
+      std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - s.game().started());
+  if (!shown) {
+    ADD_FAILURE() << "no title within " << timeout.count() << " ms; stderr: " << s.game_stderr();
+    return std::nullopt;
+  }
+  s.close(*title);
+  EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
+  return after;
+}
+
+// The title held up by an XIM server that never answers (XMODIFIERS names it) shows no later than
+// 1 s after a plain start of the same game on a display of its own with no server. The plain start
+// is timed before and after, and the slower of the two counts: a busy spell of the machine (two
+// cores, other tests, the sanitizers) slows one of them as much as the stalled one.
 TEST(InputMethodStalled, AnXimServerThatNeverAnswersDoesNotHoldTheTitleBack) {
+  const std::optional<Duration> plain_before = title_after({}, kTimeout);
+  ASSERT_TRUE(plain_before);
+
   std::optional<Process> server;
   Session::Options options;
   options.before_game = [&](const std::string& display) {
@@ -216,15 +249,18 @@ TEST(InputMethodStalled, AnXimServerThatNeverAnswersDoesNotHoldTheTitleBack) {
     }
   };
   options.env = {{"XMODIFIERS", "@im=silent"}};
-  Session s(options);
-  const auto title = s.wait_window(kTitleCaption);
-  ASSERT_TRUE(title) << "no title while an input method server stays silent; stderr: "
-                     << s.game_stderr();
-  std::printf("title after %.0f ms\n", std::chrono::duration<double, std::milli>(
-                                           std::chrono::steady_clock::now() - s.game().started())
-                                           .count());
-  s.close(*title);
-  EXPECT_EQ(s.wait_exit(), 0) << "stderr: " << s.game_stderr();
+  // Long enough to tell a held start from a slow one.
+  const std::optional<Duration> stalled = title_after(options, *plain_before + kTimeout);
+  const std::optional<Duration> plain_after = title_after({}, kTimeout);
+  ASSERT_TRUE(stalled && plain_after);
+
+  const Duration plain = std::max(*plain_before, *plain_after);
+  std::printf("title after %lld ms with the silent server, %lld and %lld ms without\n",
+              static_cast<long long>(stalled->count()),
+              static_cast<long long>(plain_before->count()),
+              static_cast<long long>(plain_after->count()));
+  EXPECT_LE(*stalled, plain + kStallAllowed)
+      << "the silent server held the title back " << (*stalled - plain).count() << " ms";
 }
 
 }  // namespace
