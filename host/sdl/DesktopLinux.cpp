@@ -16,6 +16,11 @@ void opt_out_of_input_methods() {
   // Nor does it read the locale's compose table, of no use to a game that takes key-downs: in
   // ja_JP.UTF-8 some 5700 lines, parsed at every start.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // Xlib opens even that input method in the locale's own character sets, their tables read at
+  // every start: in ja_JP.UTF-8 about 1 ms before the first frame. SDL takes the locale from the
+  // environment only while Xlib opens its input method; the program never sets it otherwise and
+  // runs in C all along, window captions included.
+  setenv("LC_ALL", "C", 1);
   // SDL reaches IBus and Fcitx over the session bus, which on X11 it uses here for nothing else
   // (on Wayland also for the cursor's size and theme; XCURSOR_SIZE and XCURSOR_THEME still
   // count): with no bus, no input context is made there, and no input method is waited on.

@@ -64,9 +64,10 @@ std::string unsupported_depth() {
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error) {
+std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error,
+                                               InputMethodEnvironment environment) {
   // Letters are key-downs, never an input method's: told to the libraries before SDL starts.
-  opt_out_of_input_methods();
+  if (environment == InputMethodEnvironment::OptOut) opt_out_of_input_methods();
   // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
   // drawing, cheaper than SDL's default of Mesa's software OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -45,9 +45,16 @@ class MessageBox;
 
 class SdlBackend final : public Backend {
  public:
+  // What create() tells the libraries about input methods before SDL starts. The program always
+  // opts out through its environment (Desktop.h). Keep leaves the environment as it was given,
+  // so that SDL reaches the desktop's input method: only for a test that the stop of SDL's text
+  // input at start-up keeps the letters the game's on its own.
+  enum class InputMethodEnvironment { OptOut, Keep };
+
   // Starts SDL on a real display; nullptr and one line saying why when there is none, or when
   // SDL refuses to start.
-  static std::unique_ptr<SdlBackend> create(std::string& error);
+  static std::unique_ptr<SdlBackend> create(
+      std::string& error, InputMethodEnvironment environment = InputMethodEnvironment::OptOut);
   ~SdlBackend() override;
 
   Time now() const override;
