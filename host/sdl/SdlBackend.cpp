@@ -275,7 +275,8 @@ void SdlBackend::draw(Window& w) {
     for (SDL_Rect rect : drawn) SDL_BlitSurface(w.staging.get(), &rect, target, &rect);
   }
   if (w.shown) {
-    update_window(window, drawn.data(), static_cast<int>(drawn.size()));
+    // Nothing drawn, nothing to show (no rectangles would mean the whole window).
+    if (!drawn.empty()) update_window(window, drawn.data(), static_cast<int>(drawn.size()));
     return;
   }
   w.shown = true;
