@@ -37,6 +37,15 @@ void fix_window_frame(SDL_Window* window);
 // onto its canvas, where SDL would copy the whole canvas each time.
 void update_window(SDL_Window* window, const SDL_Rect* rects = nullptr, int count = 0);
 
+// SDL's way of showing the window's surface, which the desktops take as it is.
+inline void update_window_surface(SDL_Window* window, const SDL_Rect* rects, int count) {
+  if (rects && count > 0) {
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+  } else {
+    SDL_UpdateWindowSurface(window);
+  }
+}
+
 // Tells the player why the program cannot go on: one line "keystorm: <what>" on standard error
 // on Linux; on Windows, where no console shows, a message box with the same words; on the web, a
 // line on the page.

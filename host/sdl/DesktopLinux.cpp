@@ -30,11 +30,7 @@ void opt_out_of_input_methods() {
 void fix_window_frame(SDL_Window*) {}
 
 void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
-  if (rects && count > 0) {
-    SDL_UpdateWindowSurfaceRects(window, rects, count);
-  } else {
-    SDL_UpdateWindowSurface(window);
-  }
+  update_window_surface(window, rects, count);
 }
 
 void report_failure(std::string_view what) {

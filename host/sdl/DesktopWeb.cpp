@@ -54,11 +54,7 @@ void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
   // Only a surface in the canvas's order and packed rows can be shown as it is.
   if (!surface || surface->format->format != SDL_PIXELFORMAT_XBGR8888 ||
       surface->pitch != surface->w * 4) {
-    if (rects && count > 0) {
-      SDL_UpdateWindowSurfaceRects(window, rects, count);
-    } else {
-      SDL_UpdateWindowSurface(window);
-    }
+    update_window_surface(window, rects, count);
     return;
   }
   const SDL_Rect whole{0, 0, surface->w, surface->h};

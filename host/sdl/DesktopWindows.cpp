@@ -45,11 +45,7 @@ void fix_window_frame(SDL_Window* window) {
 }
 
 void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
-  if (rects && count > 0) {
-    SDL_UpdateWindowSurfaceRects(window, rects, count);
-  } else {
-    SDL_UpdateWindowSurface(window);
-  }
+  update_window_surface(window, rects, count);
 }
 
 void report_failure(std::string_view what) {
