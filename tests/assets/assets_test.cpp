@@ -652,6 +652,56 @@ TEST(DesktopIcons, AreTheWindowIconsTDrawnAtEachSize) {
   }
 }
 
+// ---- The web app's icons ------------------------------------------------------------------------
+
+struct WebIcon {
+  const char* name;
+  int size;
+  bool tile;  // opaque, for launchers that cut icons to a shape
+};
+constexpr WebIcon kWebIcons[] = {{"icon-192.png", 192, false},
+                                 {"icon-512.png", 512, false},
+                                 {"icon-maskable.png", 512, true},
+                                 {"apple-touch-icon.png", 180, true}};
+
+TEST(WebIcons, AreTheWindowIconOrItsTOnAWhiteTileThatAMaskKeepsWhole) {
+  const KeyPicture at32 = DecodePng(IconFile(kAssets, 32));
+  constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
+  for (const WebIcon& file : kWebIcons) {
+    SCOPED_TRACE(file.name);
+    const KeyPicture icon = DecodePng(kAssets / "web" / file.name);
+    ASSERT_EQ(icon.width, file.size);
+    ASSERT_EQ(icon.height, file.size);
+    if (!file.tile) {
+      const int k = file.size / 32;
+      for (int y = 0; y < file.size; ++y) {
+        for (int x = 0; x < file.size; ++x) {
+          ASSERT_EQ(icon.At(x, y), at32.At(x / k, y / k)) << "x " << x << " y " << y;
+        }
+      }
+      continue;
+    }
+    // Every pixel opaque; the T and its shadow inside the circle of 40 % of the width around the
+    // middle, which a maskable icon's cut never reaches; white around them.
+    int magenta = 0;
+    const double middle = file.size / 2.0, radius = 0.4 * file.size;
+    for (int y = 0; y < file.size; ++y) {
+      for (int x = 0; x < file.size; ++x) {
+        const auto& p = icon.At(x, y);
+        ASSERT_TRUE(p.has_value()) << "transparent at x " << x << " y " << y;
+        if (*p == kWhite) continue;
+        ASSERT_TRUE(*p == kMagenta || *p == kBlack) << "x " << x << " y " << y;
+        magenta += *p == kMagenta;
+        const double dx = x + 0.5 - middle, dy = y + 0.5 - middle;
+        EXPECT_LE(dx * dx + dy * dy, radius * radius)
+            << "outside the safe circle: x " << x << " y " << y;
+      }
+    }
+    // Large enough to read: the T covers about a quarter of its own square.
+    EXPECT_GT(magenta, file.size * file.size / 50);
+  }
+}
+
 // ---- Re-running the artwork tool -------------------------------------------------------------
 
 TEST(Artgen, RedrawsTheCommittedFilesByteForByte) {
@@ -676,6 +726,10 @@ TEST(Artgen, RedrawsTheCommittedFilesByteForByte) {
   for (int size : kIconSizes) {
     EXPECT_TRUE(DecodePng(IconFile(out, size)) == DecodePng(IconFile(kAssets, size)))
         << "the " << size << "-pixel desktop icon differs from the committed one";
+  }
+  for (const WebIcon& file : kWebIcons) {
+    EXPECT_TRUE(DecodePng(out / "web" / file.name) == DecodePng(kAssets / "web" / file.name))
+        << "the web icon " << file.name << " differs from the committed one";
   }
   fs::remove_all(out);
 #endif

@@ -3,8 +3,8 @@
 //   artgen [--font FILE] [--report] [OUTPUT_FOLDER]
 //
 // Writes keys/a.gif ... keys/z.gif, finish.bmp and icon.ico, and the desktop icons
-// icons/hicolor/NxN/apps/keystorm.png at 16 to 256 pixels. The output depends only on the font
-// file, so running it again gives the same bytes.
+// icons/hicolor/NxN/apps/keystorm.png at 16 to 256 pixels, and the web app's icons in web/. The
+// output depends only on the font file, so running it again gives the same bytes.
 
 #include <algorithm>
 #include <cctype>
@@ -143,6 +143,11 @@ int Run(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const Icon drawn = WindowIcon(size);
     WritePng((folder / "keystorm.png").string(), drawn.colour, drawn.opaque);
+  }
+  std::filesystem::create_directories(out_dir / "web");
+  for (const WebIconFile& file : kWebIcons) {
+    const Icon drawn = file.t_size ? TileIcon(file.size, file.t_size) : WindowIcon(file.size);
+    WritePng((out_dir / "web" / file.name).string(), drawn.colour, drawn.opaque);
   }
   return 0;
 }

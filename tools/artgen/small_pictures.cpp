@@ -9,6 +9,7 @@ constexpr Rgb kBlack{0x00, 0x00, 0x00};
 constexpr Rgb kOrange{0xFF, 0x80, 0x40};
 constexpr Rgb kBrown{0x80, 0x40, 0x00};
 constexpr Rgb kMagenta{0xB9, 0x00, 0x7A};
+constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
 
 // Rows 2 to 21 of the marker: the triangle's width and how many of its left pixels are orange.
 constexpr int kMarkerWidths[] = {23, 21, 21, 19, 19, 17, 17, 15, 13, 13,
@@ -76,6 +77,22 @@ Icon WindowIcon(int size) {
     }
   }
   return icon;
+}
+
+Icon TileIcon(int size, int t_size) {
+  const auto area = static_cast<std::size_t>(size * size);
+  Icon tile{{size, size, std::vector<Rgb>(area, kWhite)}, std::vector<bool>(area, true)};
+  const Icon t = WindowIcon(t_size);
+  const int offset = (size - t_size) / 2;
+  for (int y = 0; y < t_size; ++y) {
+    for (int x = 0; x < t_size; ++x) {
+      const auto from = static_cast<std::size_t>(y * t_size + x);
+      if (!t.opaque[from]) continue;
+      tile.colour.pixels[static_cast<std::size_t>((y + offset) * size + x + offset)] =
+          t.colour.pixels[from];
+    }
+  }
+  return tile;
 }
 
 }  // namespace keystorm::artgen
