@@ -32,8 +32,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from chromium import (DRILLS, MENU, PRACTICE_BUTTON, Page, Server, chromium_version,  # noqa: E402
-                      title_drawn)
+from browsers import DRILLS, MENU, PRACTICE_BUTTON, Server, title_drawn  # noqa: E402
+from browsers import ChromiumPage as Page  # noqa: E402
+
+
+def chromium_version():
+    return Page.version()
 
 # Watches the page from before its first script: when pictures reach the canvas, when the browser
 # next draws a frame, when keys arrive; and bench_game's lines on the console.

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""The web build in headless Chromium, driven through the DevTools protocol.
+"""The web build in one browser engine: Chromium, Firefox or WebKit (browsers.py).
 
 The page is served from a sub-path of a plain static server on 127.0.0.1, as any host would serve
 it. Each test loads it afresh: title, menu and drills compared with the Linux build's pixels
 (web_reference), a drill typed to its message and back to the title, the game's lanes and a
-typed key, a letter claimed by an input method, the frame's close button, and a browser without
-WebAssembly.
+typed key, a letter claimed by an input method, the browser's shortcuts beside the game's keys,
+the frame's close button, and a browser without WebAssembly.
 
-  browser_test.py --dist dist/keystorm-web --reference build/test/tests/web/web_reference
+  browser_test.py --engine firefox --dist dist/keystorm-web \
+                  --reference build/test/tests/web/web_reference
 """
 import argparse
 import os
@@ -18,8 +19,8 @@ import tempfile
 import time
 import unittest
 
-from chromium import (DRILLS, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, Page, Picture, Server,
-                      title_drawn)
+from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, Picture, Server,
+                      title_drawn, wait_for)
 
 # How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
 # text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
@@ -83,7 +84,7 @@ class WebBuild(unittest.TestCase):
         shutil.rmtree(cls.references, ignore_errors=True)
 
     def open(self, before_load=None):
-        page = Page(self.server.url(), before_load)
+        page = ENGINES[ARGS.engine](self.server.url(), before_load)
         self.addCleanup(page.close)
         return page
 
@@ -95,18 +96,31 @@ class WebBuild(unittest.TestCase):
     def reference(self, name):
         return Picture.read_ppm(os.path.join(self.references, name + ".ppm"))
 
-    def assert_like_linux(self, web, name, band=None, masks=()):
+    def assert_like_linux(self, web, name, band=None, masks=(), page=None):
+        """web looks as Linux's picture of the screen; with a page, its canvas does once the
+        program has drawn the screen whole (its first frames may show it part drawn)."""
         linux = self.reference(name)
         with open(os.path.join(self.references, name + ".texts")) as f:
             texts = [tuple(int(v) for v in line.split()) for line in f if line.strip()]
+        if page:
+            found = []
+            def alike():  # noqa: E306
+                found[:] = [page.canvas()]
+                found.append(compare(found[0], linux, texts, band, masks))
+                return found[1][1] <= TEXT_EDGE_LEVELS and found[1][2] == 0
+            try:
+                wait_for("the screen " + name + " drawn", alike, 5, 0.1)
+            except AssertionError:
+                pass  # what differs is reported below
+            web = found[0]
         self.assertEqual((web.width, web.height), (linux.width, linux.height), name)
         differ, worst_text, worst_else = compare(web, linux, texts, band, masks)
         if differ:
-            web.save_ppm(os.path.join(ARGS.artifacts, "web-" + name + ".ppm"))
+            web.save_ppm(os.path.join(ARGS.artifacts, ARGS.engine + "-" + name + ".ppm"))
             linux.save_ppm(os.path.join(ARGS.artifacts, "linux-" + name + ".ppm"))
             print("%s: %d pixels differ, by %d levels at most in texts, %d elsewhere" % (
                 name, differ, worst_text, worst_else), file=sys.stderr)
-        see = name + ": see web-/linux-" + name + ".ppm"
+        see = "%s: see %s-%s.ppm and linux-%s.ppm" % (name, ARGS.engine, name, name)
         self.assertEqual(worst_else, 0, "lines, fills and pictures differ: " + see)
         self.assertLessEqual(worst_text, TEXT_EDGE_LEVELS, see)
 
@@ -125,8 +139,7 @@ class WebBuild(unittest.TestCase):
         self.assertEqual(size, [web.width, web.height])
         page.click(*PRACTICE_BUTTON)
         page.wait_screen(MENU, self.reference("menu").width)
-        time.sleep(0.3)
-        self.assert_like_linux(page.canvas(), "menu")
+        self.assert_like_linux(None, "menu", page=page)
         for name, (caption, entry, key_at, _) in DRILLS.items():
             with self.subTest(drill=name):
                 if name != "top-row":
@@ -136,9 +149,8 @@ class WebBuild(unittest.TestCase):
                     page.wait_screen(MENU)
                 page.click(*entry)
                 page.wait_screen(caption, self.reference(name).width)
-                time.sleep(0.3)
                 # The key shown is drawn at random.
-                self.assert_like_linux(page.canvas(), name, masks=[key_at + KEY_PICTURE])
+                self.assert_like_linux(None, name, masks=[key_at + KEY_PICTURE], page=page)
 
     def test_a_drill_typed_to_its_message_and_back_to_the_title(self):
         page = self.open_title()
@@ -217,10 +229,10 @@ class WebBuild(unittest.TestCase):
 
     def test_the_close_button_ends_the_program(self):
         page = self.open_title()
-        page.driver.find_element("id", "close").click()
+        page.click_element("#close")
         page.wait("the page to say the program has ended",
                   lambda: "終了" in page.status() and page.js("return document.getElementById('window').hidden"))
-        page.driver.find_element("css selector", "#status button").click()
+        page.click_element("#status button")
         page.wait("the title after starting again", lambda: title_drawn(page))
 
     def test_a_browser_without_webassembly_is_told_so(self):
@@ -232,6 +244,7 @@ class WebBuild(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", choices=sorted(ENGINES), default="chromium")
     parser.add_argument("--dist", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--artifacts", default=".")
