@@ -25,6 +25,7 @@ ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"  # connections kept open between requests, as hosts keep them
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES)
 
     def send_head(self):
