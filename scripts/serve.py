@@ -12,6 +12,7 @@ its own, serving the folder above the build's so that the page lives under a sub
 import functools
 import http.server
 import os
+import socket
 import sys
 import threading
 
@@ -61,14 +62,43 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*args)
 
 
+class Httpd(http.server.ThreadingHTTPServer):
+    """Keeps its open connections, so that a stop ends them too: a connection kept open from an
+    earlier request must not go on serving after the server is gone."""
+
+    def __init__(self, *args, **kwargs):
+        self.connections, self.connections_lock = set(), threading.Lock()
+        super().__init__(*args, **kwargs)
+
+    def process_request(self, request, client_address):
+        with self.connections_lock:
+            self.connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self.connections_lock:
+            self.connections.discard(request)
+        super().shutdown_request(request)
+
+    def close_connections(self):
+        with self.connections_lock:
+            for connection in self.connections:
+                try:
+                    connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
+
 class Server:
-    """DIR served on 127.0.0.1 from a thread of its own, until stop()."""
+    """DIR served on 127.0.0.1 from a thread of its own, until stop(), which also ends every
+    connection still open: from then on, nothing answers."""
 
     def __init__(self, directory, port=0, verbose=False):
         handler = functools.partial(Handler, directory=os.path.abspath(directory))
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.httpd = Httpd(("127.0.0.1", port), handler)
         self.httpd.verbose = verbose
         self.port = self.httpd.server_port
+        self.stopped = False
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
@@ -76,8 +106,12 @@ class Server:
         return "http://127.0.0.1:%d/%s" % (self.port, path)
 
     def stop(self):
+        if self.stopped:
+            return
+        self.stopped = True
         self.httpd.shutdown()
         self.httpd.server_close()
+        self.httpd.close_connections()
         self.thread.join()
 
 
@@ -86,7 +120,7 @@ def main():
         sys.exit("usage: serve.py DIR [PORT]")
     port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
     handler = functools.partial(Handler, directory=os.path.abspath(sys.argv[1]))
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    httpd = Httpd(("127.0.0.1", port), handler)
     httpd.verbose = True
     try:
         httpd.serve_forever()

@@ -118,7 +118,19 @@ class Site(unittest.TestCase):
                 self.assertEqual(response.getheader("Content-Type"), kind)
                 self.assertIn("Accept-Encoding", response.getheader("Vary", ""))
                 self.assertEqual(data, read(body))
-        # The folder without its slash is sent to its own address, as static hosts do.
+        # A stopped server answers nothing, not even on a connection kept open from before.
+        kept = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+        kept.request("GET", "/keystorm-web/manifest.webmanifest")
+        kept.getresponse().read()
+        server.stop()
+        with self.assertRaises(OSError):
+            kept.request("GET", "/keystorm-web/manifest.webmanifest")
+            kept.getresponse().read()
+        kept.close()
+
+    def test_the_folder_without_its_slash_is_sent_to_its_own_address(self):
+        server = Server(self.top)
+        self.addCleanup(server.stop)
         connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
         connection.request("GET", "/keystorm-web", headers={"Accept-Encoding": "br"})
         response = connection.getresponse()
