@@ -1,17 +1,27 @@
 #!/usr/bin/python3
 """The web build in one browser engine: Chromium, Firefox or WebKit (browsers.py).
 
-The page is served from a sub-path of a plain static server on 127.0.0.1, as any host would serve
-it. Each test loads it afresh: title, menu and drills compared with the Linux build's pixels
-(web_reference), a drill typed to its message and back to the title, the game's lanes and a
-typed key, a letter claimed by an input method, the browser's shortcuts beside the game's keys,
-the frame's close button, and a browser without WebAssembly.
+The page is served from a sub-path of a static server on 127.0.0.1 (scripts/serve.py), as any
+host would serve it. Each test loads it afresh, in a browser of its own.
+  WebBuild  title, menu and drills compared with the Linux build's pixels (web_reference), a drill
+            typed to its message and back to the title, the game's lanes and a typed key, a letter
+            claimed by an input method, the browser's shortcuts beside the game's keys (' and /
+            included, Firefox's Quick Find keys), the frame's close button, and a browser without
+            WebAssembly
+  App       the manifest and its icons (and, in Chromium, DevTools' word that the page installs),
+            a second visit with no network, a new build taking over whole, a build whose files
+            do not match its worker never taking over, a worker that fails
+  Touch     the hint line with no fine pointer, a tap that focuses the on-screen keyboard's
+            field, letters entered and composed there counting as keys
+Where an engine's driver cannot send an input (an input method's key, text an on-screen keyboard
+enters, WebKit's touch), the page dispatches the DOM events from script (browsers.py).
 
   browser_test.py --engine firefox --dist dist/keystorm-web \
                   --reference build/test/tests/web/web_reference
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -71,7 +81,9 @@ def compare(web, linux, texts, band=None, masks=()):
     return differ, worst_text, worst_else
 
 
-class WebBuild(unittest.TestCase):
+class PageTest(unittest.TestCase):
+    """Tests of the page served from the build's folder, each in a browser of its own."""
+
     @classmethod
     def setUpClass(cls):
         cls.references = tempfile.mkdtemp(prefix="keystorm-reference-")
@@ -123,6 +135,11 @@ class WebBuild(unittest.TestCase):
         see = "%s: see %s-%s.ppm and linux-%s.ppm" % (name, ARGS.engine, name, name)
         self.assertEqual(worst_else, 0, "lines, fills and pictures differ: " + see)
         self.assertLessEqual(worst_text, TEXT_EDGE_LEVELS, see)
+
+
+
+class WebBuild(PageTest):
+    """The game in the page: as it looks on Linux, and as it plays."""
 
     def test_title_menu_and_drills_look_as_on_linux(self):
         page = self.open_title()
@@ -227,6 +244,17 @@ class WebBuild(unittest.TestCase):
                     press({key: 'F5', code: 'F5', keyCode: 116})];""")
         self.assertEqual(acted, [False, False, False, True, True])
 
+    def test_quote_and_slash_stay_the_games(self):
+        # Firefox opens its Quick Find bar on ' and / typed outside a field, unless the page keeps
+        # the key; pressed for real on the focused canvas, in every engine.
+        page = self.open_title()
+        page.js("window.__kept = [];"
+                "window.addEventListener('keydown', (e) => __kept.push([e.key, e.defaultPrevented]));")
+        page.key("'")
+        page.key("/")
+        page.wait("both keys", lambda: len(page.js("return window.__kept")) == 2)
+        self.assertEqual(page.js("return window.__kept"), [["'", True], ["/", True]])
+
     def test_the_close_button_ends_the_program(self):
         page = self.open_title()
         page.click_element("#close")
@@ -239,6 +267,323 @@ class WebBuild(unittest.TestCase):
         page = self.open(before_load="delete window.WebAssembly;")
         page.wait("the page's word", lambda: "WebAssembly" in page.status())
         self.assertNotIn("\n", page.status())
+
+
+# The worker, as the page sees it: the registration's state and what it controls.
+WORKER = """return navigator.serviceWorker.getRegistration().then((r) => ({
+    active: r && r.active ? r.active.state : null, installing: !!(r && r.installing),
+    waiting: !!(r && r.waiting), controlled: !!navigator.serviceWorker.controller}));"""
+# The build that runs: the page's own name for it, the build of each program file it loaded
+# (?build=), what keystorm.js says of itself, and the worker's caches.
+RUNNING = """
+    const loaded = performance.getEntriesByType('resource').map((e) => new URL(e.name))
+        .filter((u) => /keystorm\\.(js|wasm)$/.test(u.pathname))
+        .map((u) => u.pathname.split('/').pop() + '@' + u.searchParams.get('build'));
+    return caches.keys().then((names) => ({
+        build: document.querySelector('meta[name="keystorm-build"]').content,
+        loaded: loaded.sort(), marker: window.keystormBuild || null, caches: names.sort()}));"""
+BUILD_META = re.compile(r'<meta name="keystorm-build" content="([0-9a-f]*)">')
+STAMP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web-stamp")
+
+
+def worker(page):
+    """The worker's state; none while the page is between documents."""
+    return page.js(WORKER) or {}
+
+
+def build_name(folder):
+    with open(os.path.join(folder, "index.html")) as f:
+        return BUILD_META.search(f.read()).group(1)
+
+
+def mark_build_b(folder):
+    append_to(folder, "keystorm.js", b';window.keystormBuild="B";')
+
+
+def expected_run(name, marker=None):
+    return {"build": name, "loaded": ["keystorm.js@" + name, "keystorm.wasm@" + name],
+            "marker": marker, "caches": ["keystorm-" + name]}
+
+
+class Site:
+    """A copy of the build, served under a sub-path from a server of its own, that a test may
+    change, stop and serve anew."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="keystorm-site-")
+        self.folder = os.path.join(self.root, os.path.basename(os.path.abspath(ARGS.dist)))
+        shutil.copytree(ARGS.dist, self.folder)
+        self.server = Server(self.folder)
+
+    def url(self):
+        return self.server.url()
+
+    def make_build(self, changes, after_stamp=lambda folder: None):
+        """A new build beside the live one: the build's files as changes(folder) leaves them,
+        stamped again, then after_stamp(folder); its folder and its name."""
+        folder = os.path.join(tempfile.mkdtemp(dir=self.root), "build")
+        shutil.copytree(ARGS.dist, folder)
+        changes(folder)
+        subprocess.run(["/usr/bin/python3", STAMP, folder], check=True, stdout=subprocess.DEVNULL)
+        after_stamp(folder)
+        return folder, build_name(folder)
+
+    def go_live(self, folder):
+        """The files of the build in folder take the place of the live ones."""
+        for name in os.listdir(folder):
+            shutil.copy2(os.path.join(folder, name), os.path.join(self.folder, name))
+        for name in set(os.listdir(self.folder)) - set(os.listdir(folder)):
+            os.remove(os.path.join(self.folder, name))
+
+    def close(self):
+        self.server.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def append_to(folder, name, data):
+    with open(os.path.join(folder, name), "ab") as f:
+        f.write(data)
+
+
+def drop_compressed(folder, name):
+    for suffix in (".gz", ".br"):
+        if os.path.exists(os.path.join(folder, name + suffix)):
+            os.remove(os.path.join(folder, name + suffix))
+
+
+# A WebAssembly custom section: the module stays valid, its bytes (and its SHA-256) change.
+WASM_CUSTOM_SECTION = b"\x00\x06\x05other\x00"
+
+
+class App(PageTest):
+    """The page as an app: installed, played with no network, updated whole, and never stopped by
+    a worker that fails."""
+
+    def site(self):
+        site = Site()
+        self.addCleanup(site.close)
+        return site
+
+    def open_site(self, site):
+        page = ENGINES[ARGS.engine](site.url())
+        self.addCleanup(page.close)
+        page.wait("the title's first frame", lambda: title_drawn(page))
+        return page
+
+    def wait_controlled(self, page):
+        """The worker active and the page in its hands: a page loaded before the worker was
+        active is reloaded once, as a player's next visit would be."""
+        page.wait("the worker to be active", lambda: worker(page).get("active") == "activated")
+        if not worker(page).get("controlled"):
+            page.reload()
+            page.wait("the title's first frame", lambda: title_drawn(page))
+        page.wait("the worker to control the page", lambda: worker(page).get("controlled"))
+
+    def visit(self, page, url):
+        page.navigate(url)
+        page.wait("the title's first frame", lambda: title_drawn(page))
+
+    def test_the_manifest_makes_an_installable_app(self):
+        page = self.open_title()
+        url, manifest = page.js("""
+            const url = document.querySelector('link[rel="manifest"]').href;
+            return fetch(url).then((r) => r.text()).then((text) => [url, JSON.parse(text)]);""")
+        self.assertEqual((manifest["name"], manifest["lang"], manifest["display"]),
+                         ("KEYSTORM", "ja", "standalone"))
+        for field in ("start_url", "scope"):
+            self.assertNotRegex(manifest[field], r"^(/|[a-z]+:)", field + " is not relative")
+        icons = {(icon["sizes"], icon.get("purpose", "any")): icon["src"] for icon in manifest["icons"]}
+        for sizes, purpose in (("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")):
+            with self.subTest(icon=sizes + " " + purpose):
+                self.assertIn((sizes, purpose), icons)
+                loaded = page.js("""
+                    const image = new Image();
+                    image.src = new URL(arguments[0], arguments[1]).href;
+                    return image.decode().then(() => image.naturalWidth + 'x' + image.naturalHeight,
+                                               () => 'not loaded');""", icons[(sizes, purpose)], url)
+                self.assertEqual(loaded, sizes)
+        if ARGS.engine == "chromium":  # the one engine that says why a page cannot be installed
+            self.assertEqual(page.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+
+    def test_a_second_visit_plays_with_no_network(self):
+        site = self.site()
+        page = self.open_site(site)
+        self.wait_controlled(page)
+        site.server.stop()
+        self.visit(page, site.url())
+        page.click(*PRACTICE_BUTTON)
+        page.wait_screen(MENU)
+        caption, entry, _, row = DRILLS["top-row"]
+        page.click(*entry)
+        page.wait_screen(caption)
+        shown = page.canvas()
+        for letter in row:  # one of them is the key shown: the drill moves on
+            page.key(letter)
+        page.wait("the drill to take a key", lambda: page.canvas().rgb != shown.rgb)
+
+    def test_a_new_build_takes_over_whole_by_the_second_visit(self):
+        site = self.site()
+        old = build_name(site.folder)
+        page = self.open_site(site)
+        self.wait_controlled(page)
+        self.assertEqual(page.js(RUNNING), expected_run(old))
+        new, name = site.make_build(mark_build_b)
+        site.go_live(new)
+        self.visit(page, site.url())
+        page.wait("the new build's worker to take over", lambda: worker(page) == {
+            "active": "activated", "installing": False, "waiting": False, "controlled": True} and
+            page.js("return caches.keys()") == ["keystorm-" + name])
+        self.visit(page, site.url())
+        self.assertEqual(page.js(RUNNING), expected_run(name, "B"))
+
+    def test_a_build_whose_files_do_not_match_never_takes_over(self):
+        site = self.site()
+        old = build_name(site.folder)
+        page = self.open_site(site)
+        self.wait_controlled(page)
+
+        def wasm_changed(folder):  # after the stamp: sw.js names the wasm it had before
+            append_to(folder, "keystorm.wasm", WASM_CUSTOM_SECTION)
+            drop_compressed(folder, "keystorm.wasm")
+        site.go_live(site.make_build(mark_build_b, after_stamp=wasm_changed)[0])
+        for visit in range(2):
+            self.visit(page, site.url())
+            # The page asked for the new worker at its start; asked again, the install has ended
+            # (failed) once neither an installing nor a waiting worker is left.
+            page.js("return navigator.serviceWorker.getRegistration().then((r) => r.update())"
+                    ".catch(() => null)")
+            page.wait("the new worker's install to end", lambda: (lambda w: w and not w["installing"] and
+                      not w["waiting"])(worker(page)))
+        self.assertEqual(page.js(RUNNING), expected_run(old))
+
+    def test_a_worker_that_fails_never_stops_the_page(self):
+        def syntax_error(folder):
+            with open(os.path.join(folder, "sw.js"), "w") as f:
+                f.write("self.addEventListener('install', (event) => {\n")
+        def missing(folder):  # noqa: E306
+            os.remove(os.path.join(folder, "sw.js"))
+        for name, break_it in (("a syntax error", syntax_error), ("no sw.js at all", missing)):
+            with self.subTest(worker=name):
+                site = self.site()
+                break_it(site.folder)
+                drop_compressed(site.folder, "sw.js")
+                page = self.open_site(site)
+                page.reload()
+                page.wait("the title's first frame", lambda: title_drawn(page))
+                page.click(*PRACTICE_BUTTON)
+                page.wait_screen(MENU)
+                self.assertIsNone(page.js("return navigator.serviceWorker.getRegistration()"
+                                          ".then((r) => r ? r.active && r.active.state : null)"))
+                page.close()
+
+
+# Before the page's scripts: no pointer is fine, as on a phone or a tablet.
+NO_FINE_POINTER = """
+const matchMedia = window.matchMedia.bind(window);
+window.matchMedia = (query) => /pointer\\s*:\\s*fine/.test(query) ? {
+    matches: false, media: query, onchange: null, addEventListener() {}, removeEventListener() {},
+    addListener() {}, removeListener() {}, dispatchEvent() { return true; }} : matchMedia(query);
+"""
+# The touch hint line as a player sees it: shown, its text, its lines, and whether it lies on
+# the canvas.
+HINT = """
+    const hint = document.getElementById('touch'), box = hint.getBoundingClientRect();
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const range = document.createRange();
+    range.selectNodeContents(hint);
+    const tops = new Set(Array.from(range.getClientRects(), (r) => Math.round(r.top)));
+    return {shown: getComputedStyle(hint).display !== 'none' && box.height > 0,
+            text: hint.textContent, lines: tops.size,
+            on_canvas: box.left < canvas.right && canvas.left < box.right &&
+                       box.top < canvas.bottom && canvas.top < box.bottom};"""
+# Keys that reach the canvas, as the program sees them.
+CANVAS_KEYS = """window.__canvasKeys = [];
+    window.addEventListener('keydown', (e) => {
+        if (e.target.id === 'canvas') __canvasKeys.push(e.key === 'Process' ? e.code : e.key);
+    }, true);"""
+# An input method composing a kana on an on-screen keyboard, and Safari's confirming order (the
+# composition ends before the key-down that confirms it, which says 229 and is not composing).
+COMPOSITIONS = {
+    "k, then か": ([["CompositionEvent", "compositionstart", {"data": ""}],
+                   ["CompositionEvent", "compositionupdate", {"data": "k"}],
+                   ["InputEvent", "input", {"data": "k", "inputType": "insertCompositionText",
+                                            "isComposing": True}],
+                   ["CompositionEvent", "compositionupdate", {"data": "か"}],
+                   ["InputEvent", "input", {"data": "か", "inputType": "insertCompositionText",
+                                            "isComposing": True}],
+                   ["CompositionEvent", "compositionend", {"data": "か"}]], ["k"]),
+    "Safari's order": ([["CompositionEvent", "compositionstart", {"data": ""}],
+                        ["CompositionEvent", "compositionupdate", {"data": "a"}],
+                        ["CompositionEvent", "compositionend", {"data": "a"}],
+                        ["KeyboardEvent", "keydown", {"key": "a", "code": "KeyA", "keyCode": 229,
+                                                      "isComposing": False}],
+                        ["KeyboardEvent", "keyup", {"key": "a", "code": "KeyA", "keyCode": 65}]],
+                       ["a"]),
+}
+
+
+class Touch(PageTest):
+    """The page on a touch screen: its hint line, a tap that brings up the on-screen keyboard,
+    and what that keyboard enters counting as keys."""
+
+    def test_the_hint_shows_only_without_a_fine_pointer_and_a_tap_focuses_the_field(self):
+        for touch in (False, True):
+            with self.subTest(touch=touch):
+                page = self.open(before_load=NO_FINE_POINTER if touch else None)
+                page.wait("the title's first frame", lambda: title_drawn(page))
+                hint = page.js(HINT)
+                self.assertEqual(hint["shown"], touch)
+                if touch:
+                    self.assertIn("キーボード", hint["text"])
+                    self.assertEqual((hint["lines"], hint["on_canvas"]), (1, False))
+                # A tap brings up the keyboard (the field), and still reaches the game; a click
+                # keeps the focus on the canvas.
+                (page.tap if touch else page.click)(*PRACTICE_BUTTON)
+                page.wait_screen(MENU)
+                self.assertEqual(page.js("return document.activeElement.id"), "keys" if touch else "canvas")
+                page.close()
+
+    def open_drill_by_touch(self):
+        page = self.open(before_load=NO_FINE_POINTER)
+        page.wait("the title's first frame", lambda: title_drawn(page))
+        page.tap(*PRACTICE_BUTTON)
+        page.wait_screen(MENU)
+        caption, entry, _, row = DRILLS["top-row"]
+        page.tap(*entry)
+        page.wait_screen(caption)
+        self.assertEqual(page.js("return document.activeElement.id"), "keys")
+        page.js(CANVAS_KEYS)
+        return page, row
+
+    def assert_page_still(self, page):
+        """Nothing composed shows, and the page neither scrolled nor zoomed."""
+        self.assertEqual(page.js("""
+            const field = getComputedStyle(document.getElementById('keys'));
+            return [field.opacity, field.color, scrollX, scrollY,
+                    window.visualViewport ? visualViewport.scale : 1];"""),
+            ["0", "rgba(0, 0, 0, 0)", 0, 0, 1])
+
+    def test_letters_the_on_screen_keyboard_enters_count_as_keys(self):
+        page, row = self.open_drill_by_touch()
+        shown = page.canvas()
+        page.insert_text(row)  # one of them is the key shown: the drill moves on
+        page.wait("the letters to reach the game", lambda: page.js("return __canvasKeys.length") >= len(row))
+        self.assertEqual("".join(page.js("return __canvasKeys")), row)
+        page.wait("the drill to take a key", lambda: page.canvas().rgb != shown.rgb)
+        self.assertEqual(page.js("return [document.activeElement.id, document.getElementById('keys').value]"),
+                         ["keys", ""])
+        self.assert_page_still(page)
+
+    def test_a_composed_letter_counts_once(self):
+        # Dispatched in every engine: no driver here sends an input method's composition.
+        page, _ = self.open_drill_by_touch()
+        for name, (events, counted) in COMPOSITIONS.items():
+            with self.subTest(composition=name):
+                page.js("__canvasKeys.length = 0;")
+                page.dispatch("#keys", events)
+                page.next_frame()
+                self.assertEqual(page.js("return __canvasKeys"), counted)
+                self.assert_page_still(page)
 
 
 def main():

@@ -200,14 +200,19 @@ class Page:
     def __init__(self, url, before_load=None):
         self.home = tempfile.mkdtemp(prefix="keystorm-%s-" % self.engine)
         self.processes = Processes(self.home)
+        self.closed = False
         try:
             self.start(before_load)
-            self.navigate(url)
+            if url:
+                self.navigate(url)
         except BaseException:
             self.close()
             raise
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         try:
             self.stop()
         except Exception as error:  # noqa: BLE001 - whatever the driver says, the processes end
@@ -288,6 +293,27 @@ class Page:
             send('keydown', {key: 'Process', keyCode: 229, which: 229});
             send('keyup', {key: letter, keyCode: keyCode, which: keyCode});""", letter)
 
+    def dispatch_text(self, text):
+        """Text an on-screen keyboard enters into the focused field."""
+        self.js("""
+            const field = document.activeElement;
+            field.value += arguments[0];
+            field.dispatchEvent(new InputEvent('input', {bubbles: true, data: arguments[0],
+                                                         inputType: 'insertText'}));""", text)
+
+    def dispatch(self, selector, events):
+        """DOM events sent to an element in turn: [interface, type, init] each, e.g.
+        ["CompositionEvent", "compositionupdate", {"data": "k"}]."""
+        self.js("""
+            const target = document.querySelector(arguments[0]);
+            for (const [kind, type, init] of arguments[1]) {
+                const event = new window[kind](type, Object.assign({bubbles: true, cancelable: true}, init));
+                if (init.keyCode !== undefined && event.keyCode !== init.keyCode) {
+                    Object.defineProperty(event, 'keyCode', {value: init.keyCode});
+                }
+                target.dispatchEvent(event);
+            }""", selector, events)
+
     def dispatch_tap(self, x, y):
         """A finger's tap as a touch screen reports it: pointer and touch events, then the mouse
         events a browser makes of a tap."""
@@ -310,8 +336,10 @@ class Page:
             };
             pointer('pointerdown'); touch('touchstart');
             pointer('pointerup'); touch('touchend');
-            for (const type of ['mousedown', 'mouseup', 'click'])
-                target.dispatchEvent(new MouseEvent(type, Object.assign({button: 0}, at)));
+            // The pointer comes to the place first, as a browser's compatibility events do.
+            for (const type of ['mouseover', 'mouseenter', 'mousemove', 'mousedown', 'mouseup', 'click'])
+                target.dispatchEvent(new MouseEvent(type, Object.assign({button: 0,
+                    buttons: type === 'mousedown' ? 1 : 0}, at, {bubbles: type !== 'mouseenter'})));
         """, x, y)
 
 
@@ -330,7 +358,11 @@ class ChromiumPage(Page):
         for flag in ("--headless=new", "--no-sandbox", "--force-device-scale-factor=1",
                      "--window-size=%d,%d" % (WIDTH, HEIGHT),
                      "--user-data-dir=" + self.home + "/profile",
-                     "--disable-gpu", "--no-first-run"):
+                     "--disable-gpu", "--no-first-run",
+                     # A mouse, as a desktop has: headless, Chromium reports no pointer at all,
+                     # which the page takes for a touch screen.
+                     "--blink-settings=primaryPointerType=4,availablePointerTypes=4,"
+                     "primaryHoverType=2,availableHoverTypes=2"):
             options.add_argument(flag)
         service = Service(self.DRIVER, env=dict(os.environ, HOME=self.home))
         self.driver = webdriver.Chrome(service=service, options=options)
@@ -364,8 +396,11 @@ class ChromiumPage(Page):
         self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    # The keys other than letters that the tests press: their code and Windows' key code.
+    KEYS = {"'": ("Quote", 222), "/": ("Slash", 191)}
+
     def key(self, letter):
-        code, vk = "Key" + letter.upper(), ord(letter.upper())
+        code, vk = self.KEYS.get(letter, ("Key" + letter.upper(), ord(letter.upper())))
         self.cdp("Input.dispatchKeyEvent", type="keyDown", key=letter, code=code, text=letter,
                  windowsVirtualKeyCode=vk)
         self.cdp("Input.dispatchKeyEvent", type="keyUp", key=letter, code=code, windowsVirtualKeyCode=vk)
@@ -461,7 +496,10 @@ FIREFOX_PREFS = {
     "toolkit.telemetry.unified": False,
     "toolkit.telemetry.archive.enabled": False,
     "trailhead.firstrun.didSeeAboutWelcome": True,
-    # What the tests need: service workers on the test server, and no dialogs.
+    # What the tests need: a mouse, as a desktop has (headless, Firefox reports no pointer at
+    # all, which the page takes for a touch screen), service workers, and no dialogs.
+    "ui.primaryPointerCapabilities": 6,  # fine | hover
+    "ui.allPointerCapabilities": 6,
     "dom.serviceWorkers.enabled": True,
     "dom.disable_beforeunload": True,
     "dom.disable_open_during_load": False,
@@ -510,7 +548,7 @@ class BiDiError(Exception):
 class FirefoxPage(Page):
     engine = "firefox"
     BINARY = "/usr/lib/firefox-esr/firefox-esr"
-    dispatched = ("ime_key",)
+    dispatched = ("ime_key", "insert_text")
 
     def start(self, before_load):
         profile = os.path.join(self.home, "profile")
@@ -621,6 +659,9 @@ class FirefoxPage(Page):
     def ime_key(self, letter):
         self.dispatch_ime_key(letter)
 
+    def insert_text(self, text):
+        self.dispatch_text(text)
+
     def cover(self, seconds):
         other = self.bidi.command("browsingContext.create", type="tab")["context"]
         time.sleep(seconds)
@@ -670,6 +711,8 @@ class _ProxyHandler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
+        if self.path.split("?")[0].endswith((".html", "/")):
+            headers.pop("Accept-Encoding", None)  # a page comes as it is, to be added to
         request = urllib.request.Request(self.proxy.upstream + self.path, headers=headers)
         try:
             response = urllib.request.urlopen(request, timeout=TIMEOUT)
@@ -698,7 +741,7 @@ class WebKitPage(Page):
     engine = "webkit"
     BINARY = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
     DRIVER = "/usr/bin/WebKitWebDriver"
-    dispatched = ("ime_key", "tap")
+    dispatched = ("ime_key", "insert_text", "tap")
 
     def start(self, before_load):
         self.proxy = PreloadProxy(before_load) if before_load else None
@@ -829,6 +872,9 @@ class WebKitPage(Page):
     def ime_key(self, letter):
         self.dispatch_ime_key(letter)
 
+    def insert_text(self, text):
+        self.dispatch_text(text)
+
     def cover(self, seconds):
         game = self.driver.current_window_handle
         self.driver.switch_to.new_window("tab")
@@ -845,26 +891,20 @@ class WebKitPage(Page):
 ENGINES = {"chromium": ChromiumPage, "firefox": FirefoxPage, "webkit": WebKitPage}
 
 
-class Server:
-    """The dist folder's parent served as it is, so the page lives under a sub-path."""
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import serve  # noqa: E402
+
+
+class Server(serve.Server):
+    """The dist folder's parent served as a static host serves it (scripts/serve.py), so the page
+    lives under a sub-path."""
 
     def __init__(self, dist):
         root, self.folder = os.path.split(os.path.abspath(dist))
-        handler = functools.partial(Quiet, directory=root)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        super().__init__(root)
 
     def url(self, name="index.html"):
-        return "http://127.0.0.1:%d/%s/%s" % (self.httpd.server_port, self.folder, name)
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+        return super().url(self.folder + "/" + name)
 
 
 def title_drawn(page):
