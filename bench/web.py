@@ -1,24 +1,34 @@
 #!/usr/bin/python3
-"""The web build measured in headless Chromium, beside the Linux build's rows of the same run.
+"""The web build measured in Chromium, Firefox and WebKit side by side, beside the Linux build's
+rows of the same run.
 
   web.py --dist dist/keystorm-web --bench-game build/web/release/bench [--linux FILE]
-         [--loads N] [--seconds S] [--keys K]
+         [--engines chromium,firefox,webkit] [--loads N] [--seconds S] [--keys K] [--cold N]
 
-The page is served by a plain static server on 127.0.0.1, from a sub-path, as any host serves it.
+The pages are served by scripts/serve.py on 127.0.0.1, from a sub-path, as a static host serves
+them: the compressed copy where the browser accepts its encoding. They are copies of the build
+with a watcher at the head of the page (what WATCH below says), stamped again (scripts/web-stamp).
 Figures, none of them a test (a figure off its target is marked, never a failure):
-  bytes sent     the folder's files as they are, and gzipped (-9), as a host that compresses
-                 sends them
+  bytes          each file as it is, gzipped and brotli'd (the copies beside it); and what each
+                 engine's first visit downloads as served (Resource Timing's encoded sizes)
   first frame    from the navigation to the first browser frame after the program's first
-                 picture reached the canvas; median of N loads (10) with the cache warm
-  idle title     CPU over S seconds (20) of the idle title: the page's main thread as DevTools
-                 counts its tasks, its renderer processes and all of Chromium's from /proc; and
-                 the same of a page that changes a few pixels as often, the browser's floor
+                 picture reached the canvas, median of N loads (10): from the network (a copy
+                 without the worker, the HTTP cache warm), and offline (the worker's copy, the
+                 server stopped)
+  idle title     CPU over S seconds (20) of every process the engine's page started (browser,
+                 helpers, driver, WebKit's X server), from /proc; and the same of a page that
+                 changes a few pixels as often, the engine's floor
   ticks          bench_game (built for the web, on a copy of the game's page) at level 1 and at
                  鉄人: what it reports of its 10 ms timers over S seconds; and at level 1 with
                  the tab hidden behind another (where a browser may slow timers down, the host
                  gives one tick a wake and no burst)
-  key to frame   K answered keys (200) in the top-row drill, sent through DevTools: from the
-                 key event's time to the first browser frame after the canvas took the answer
+  key to frame   K answered keys (200) in the top-row drill, sent through the engine's driver:
+                 from the key event's time to the first browser frame after the canvas took the
+                 answer
+  cold visit     Chromium only: a first visit (fresh profile, no worker) with DevTools holding the
+                 network to 9 Mbit/s down with 40 ms latency and the CPU four times slower, median
+                 of N (5): first frame, and the parts: the last byte of keystorm.wasm, the runtime
+                 ready (compiled and instantiated), the first frame
 The Linux rows come from bench_measure's and bench_latency's tables of the same run (FILE).
 """
 import argparse
@@ -27,23 +37,25 @@ import os
 import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browsers import DRILLS, MENU, PRACTICE_BUTTON, Server, title_drawn  # noqa: E402
-from browsers import ChromiumPage as Page  # noqa: E402
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, Server, cpu_seconds,  # noqa: E402
+                      title_drawn)
 
-
-def chromium_version():
-    return Page.version()
+STAMP = os.path.join(ROOT, "scripts", "web-stamp")
+NAMES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
 
 # Watches the page from before its first script: when pictures reach the canvas, when the browser
-# next draws a frame, when keys arrive; and bench_game's lines on the console.
+# next draws a frame, when keys arrive, when the runtime is ready; and bench_game's lines on the
+# console. bench_game's arguments come from the address (?args=level1).
 WATCH = """
 (() => {
-  const seen = window.__bench = {puts: [], frames: [], keys: [], lines: [], first: null};
+  const seen = window.__bench = {puts: [], frames: [], keys: [], lines: [], first: null, ready: null};
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -53,10 +65,12 @@ WATCH = """
     requestAnimationFrame(() => seen.frames.push([at, performance.now()]));
   };
   window.addEventListener("keydown", (event) => seen.keys.push(event.timeStamp), true);
+  const args = new URLSearchParams(location.search).get("args");
   Object.defineProperty(window, "Module", {configurable: true, set(module) {
-    const printErr = module.printErr;
+    const printErr = module.printErr, ready = module.onRuntimeInitialized;
     module.printErr = (text) => { seen.lines.push(text); if (printErr) printErr(text); };
-    if (window.__benchArguments) module.arguments = window.__benchArguments;
+    module.onRuntimeInitialized = () => { seen.ready = performance.now(); if (ready) ready(); };
+    if (args) module.arguments = args.split(",");
     Object.defineProperty(window, "Module", {value: module, writable: true, configurable: true});
   }});
 })();
@@ -66,81 +80,7 @@ GREEN = [0xC0, 0xFF, 0xC0, 0xFF]
 ANSWER_WITHIN = 0.040  # s: a key that changes nothing in this time scored nothing
 TOP_ROW_KEYS_A_RUN = 55  # 5500 points: the drill's end at 6000 stays out of the way
 
-
-def at(values, q):
-    values = sorted(values)
-    return values[int(q * (len(values) - 1))] if values else 0.0
-
-
-def mark(text, ok):
-    return text if ok else text + " **off target**"
-
-
-def bytes_sent(dist):
-    rows = []
-    for name in sorted(os.listdir(dist)):
-        with open(os.path.join(dist, name), "rb") as f:
-            data = f.read()
-        rows.append((name, len(data), len(gzip.compress(data, 9))))
-    return rows
-
-
-def first_frames(url, loads):
-    page = Page(url, before_load=WATCH)
-    try:
-        frames, drawn = [], []
-        for load in range(loads + 1):  # the first load fills the cache
-            if load:
-                page.driver.get(url)
-            page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0)
-            frame, first = page.js("return [window.__bench.frames[0], window.__bench.first]")
-            if first != GREEN:
-                print("web: the first picture is not the title's: %s" % first, file=sys.stderr)
-            if load:
-                drawn.append(frame[0])
-                frames.append(frame[1])
-        return statistics.median(drawn), statistics.median(frames)
-    finally:
-        page.close()
-
-
-def cpu_seconds(pids):
-    """User and system time of the processes, in seconds."""
-    total = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
-        except OSError:
-            pass
-    return total / os.sysconf("SC_CLK_TCK")
-
-
-def chromium_processes(page, kind=None):
-    """The browser's processes (all, or those of one --type), found below its driver."""
-    parents, commands = {}, {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                # Chromium rewrites its arguments as one line: a word match is enough.
-                commands[int(entry)] = f.read().replace(b"\0", b" ")
-        except OSError:
-            continue
-    driver = page.driver.service.process.pid
-    below = {driver}
-    for _ in range(8):  # browser, zygotes, their children
-        below |= {pid for pid, parent in parents.items() if parent in below}
-    below.discard(driver)
-    return [pid for pid in below
-            if kind is None or (" --type=%s " % kind).encode() in commands.get(pid, b"") + b" "]
-
-
-# The browser's own floor for the idle title: a page that changes a few pixels of a canvas as
+# The engine's own floor for the idle title: a page that changes a few pixels of a canvas as
 # often as the title moves (every 200 ms), with no program behind it.
 FLOOR_PAGE = """<!DOCTYPE html>
 <html><body><canvas id="canvas" width="513" height="390"></canvas><script>
@@ -154,54 +94,137 @@ setInterval(() => {
 """
 
 
-def idle_page(url, seconds, ready=None):
-    """CPU of a page left alone: its renderer processes, all of Chromium, its main thread."""
-    page = Page(url)
-    try:
-        if ready:
-            page.wait("the page to be ready", lambda: ready(page))
-        time.sleep(2)
-        page.driver.execute_cdp_cmd("Performance.enable", {})
-        metric = lambda: {m["name"]: m["value"] for m in  # noqa: E731
-                          page.driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
-        renderers, everything = chromium_processes(page, "renderer"), chromium_processes(page)
-        before = (time.monotonic(), cpu_seconds(renderers), cpu_seconds(everything),
-                  metric()["TaskDuration"])
-        time.sleep(seconds)
-        after = (time.monotonic(), cpu_seconds(renderers), cpu_seconds(everything),
-                 metric()["TaskDuration"])
-        wall = after[0] - before[0]
-        return tuple(100 * (a - b) / wall for a, b in zip(after[1:], before[1:]))
-    finally:
-        page.close()
+def at(values, q):
+    values = sorted(values)
+    return values[int(q * (len(values) - 1))] if values else 0.0
 
 
-def bench_sites(dist, built):
-    """The game's page with bench_game in place of the game, and the floor page beside it."""
-    site = os.path.join(tempfile.mkdtemp(prefix="keystorm-bench-"), "keystorm-bench")
+def mark(text, ok):
+    return text if ok else text + " **off target**"
+
+
+# --- The sites ------------------------------------------------------------------------------------
+
+def watched_build(dist, root, worker=True):
+    """A copy of the build under root/keystorm-web with WATCH at the head of the page, stamped
+    again; without its worker when worker is False. Its folder."""
+    folder = os.path.join(root, "keystorm-web")
+    shutil.copytree(dist, folder)
+    path = os.path.join(folder, "index.html")
+    with open(path) as f:
+        page = f.read()
+    with open(path, "w") as f:
+        f.write(page.replace("<head>", "<head>\n<script>" + WATCH + "</script>", 1))
+    for name in os.listdir(folder):
+        if name.startswith("index.html."):
+            os.remove(os.path.join(folder, name))
+    subprocess.run(["/usr/bin/python3", STAMP, folder], check=True, stdout=subprocess.DEVNULL)
+    if not worker:
+        for name in os.listdir(folder):
+            if name.startswith("sw.js"):
+                os.remove(os.path.join(folder, name))
+    return folder
+
+
+def game_site(watched, built, root):
+    """The watched page with bench_game in place of the game, and the floor page beside it."""
+    site = os.path.join(root, "keystorm-bench")
     os.mkdir(site)
     with open(os.path.join(site, "floor.html"), "w") as f:
         f.write(FLOOR_PAGE)
     for name in ("index.html", "icon.ico"):
-        shutil.copy(os.path.join(dist, name), site)
+        shutil.copy(os.path.join(watched, name), site)
     shutil.copy(os.path.join(built, "bench_game.js"), os.path.join(site, "keystorm.js"))
     shutil.copy(os.path.join(built, "bench_game.wasm"), site)
     return site
 
 
-def ticks(url, level, seconds, hidden=False):
+def file_sizes(dist):
+    """Each file of the build: as it is, gzipped and brotli'd (its copies, or made here)."""
+    rows = []
+    for name in sorted(os.listdir(dist)):
+        if name.endswith((".gz", ".br")):
+            continue
+        path = os.path.join(dist, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        packed = []
+        for suffix, make in ((".gz", lambda d: gzip.compress(d, 9)), (".br", None)):
+            if os.path.exists(path + suffix):
+                packed.append(os.path.getsize(path + suffix))
+            elif make:
+                packed.append(len(make(data)))
+            else:
+                packed.append(None)
+        rows.append((name, len(data), packed[0], packed[1]))
+    return rows
+
+
+# --- The figures, each in one engine ---------------------------------------------------------------
+
+def first_frame(page):
+    page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0)
+    frame, first = page.js("return [window.__bench.frames[0], window.__bench.first]")
+    if first != GREEN:
+        print("web: %s: the first picture is not the title's: %s" % (page.engine, first), file=sys.stderr)
+    return frame
+
+
+def first_frames(engine, url, loads, offline_server=None):
+    """Median first frame of `loads` warm loads; offline: once the worker controls the page, with
+    its server stopped. Also what the first load downloaded, as served."""
+    page = ENGINES[engine](url)
+    try:
+        first_frame(page)
+        downloaded = page.js("""
+            const all = performance.getEntriesByType('navigation')
+                .concat(performance.getEntriesByType('resource'));
+            const wasm = all.find((e) => /keystorm\\.wasm/.test(e.name));
+            return [all.reduce((sum, e) => sum + (e.encodedBodySize || 0), 0),
+                    wasm ? wasm.encodedBodySize : 0];""")
+        if offline_server:
+            page.wait("the worker to be active", lambda: page.js(
+                "return navigator.serviceWorker.ready.then((r) => r.active.state)") == "activated")
+            if not page.js("return !!navigator.serviceWorker.controller"):
+                page.reload()
+                first_frame(page)
+            offline_server.stop()
+        frames = []
+        for _ in range(loads):
+            page.navigate(url)
+            frames.append(first_frame(page)[1])
+        if offline_server and not page.js("return !!navigator.serviceWorker.controller"):
+            print("web: %s: offline, yet no worker" % engine, file=sys.stderr)
+        return statistics.median(frames), downloaded
+    finally:
+        page.close()
+
+
+def idle_page(engine, url, seconds, ready=None):
+    """CPU, in % of a core, of every process the engine's page started, the page left alone."""
+    page = ENGINES[engine](url)
+    try:
+        if ready:
+            page.wait("the page to be ready", lambda: ready(page))
+        time.sleep(2)
+        pids = page.pids()
+        before = (time.monotonic(), cpu_seconds(pids))
+        time.sleep(seconds)
+        after = (time.monotonic(), cpu_seconds(pids))
+        return 100 * (after[1] - before[1]) / (after[0] - before[0])
+    finally:
+        page.close()
+
+
+def ticks(engine, url, level, seconds, hidden=False):
     """bench_game's slowest 10 ms timer: ticks a second and p99 lateness; hidden: with another
     tab in front all the while, as when the player looks elsewhere."""
-    page = Page(url, before_load="window.__benchArguments = [%r];\n" % level + WATCH)
+    page = ENGINES[engine](url + "?args=" + level)
     try:
         lines = lambda: page.js("return window.__bench.lines")  # noqa: E731
         page.wait("bench_game " + level + " to measure", lambda: "measuring" in lines(), 120)
         if hidden:
-            game = page.driver.current_window_handle
-            page.driver.switch_to.new_window("tab")
-            time.sleep(seconds)
-            page.driver.close()
-            page.driver.switch_to.window(game)
+            page.cover(seconds)
         else:
             time.sleep(seconds)
         page.js("Module._keystorm_close_window()")
@@ -215,23 +238,23 @@ def ticks(url, level, seconds, hidden=False):
         page.close()
 
 
-def key_to_frame(url, keys):
+def key_to_frame(engine, url, keys):
     caption, entry, _, _ = DRILLS["top-row"]
     row = "wqertyuiop"
     answers, sent = [], 0
     while len(answers) < keys:
-        page = Page(url, before_load=WATCH)
+        page = ENGINES[engine](url)
         try:
             page.wait("the title's first frame", lambda: title_drawn(page))
             page.click(*PRACTICE_BUTTON)
             page.wait_screen(MENU)
             page.click(*entry)
             page.wait_screen(caption)
-            time.sleep(0.3)
+            page.next_frame()
             want = min(TOP_ROW_KEYS_A_RUN, keys - len(answers))
-            got = 0
-            while got < want:
-                for letter in row:
+            got, give_up = 0, time.monotonic() + 120
+            while got < want and time.monotonic() < give_up:
+                for letter in row:  # one of them is the key shown
                     if got >= want:
                         break
                     page.js("window.__bench.frames = [];")
@@ -248,9 +271,36 @@ def key_to_frame(url, keys):
                         answers.append(answer)
                         got += 1
                         time.sleep(0.015)  # the next key shows within a display tick
+            if got < want:
+                raise AssertionError("the drill stopped answering")
         finally:
             page.close()
     return answers, sent
+
+
+def cold_visit(url, runs):
+    """Chromium's first visit on a slow network and a slow CPU: median first frame, and the
+    medians of where its time goes."""
+    firsts, downloads, readies = [], [], []
+    for _ in range(runs):
+        page = ENGINES["chromium"](None)
+        try:
+            page.cdp("Network.enable")
+            page.cdp("Network.emulateNetworkConditions", offline=False, latency=40,
+                     downloadThroughput=9e6 / 8, uploadThroughput=9e6 / 8)
+            page.cdp("Emulation.setCPUThrottlingRate", rate=4)
+            page.navigate(url)
+            page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0, 60)
+            frame, ready, wasm = page.js("""
+                const wasm = performance.getEntriesByType('resource')
+                    .filter((e) => /keystorm\\.wasm/.test(e.name)).map((e) => e.responseEnd);
+                return [window.__bench.frames[0][1], window.__bench.ready, Math.max(0, ...wasm)];""")
+            firsts.append(frame)
+            readies.append(ready)
+            downloads.append(wasm)
+        finally:
+            page.close()
+    return statistics.median(firsts), statistics.median(downloads), statistics.median(readies)
 
 
 def linux_rows(path):
@@ -269,15 +319,28 @@ def linux_rows(path):
     return found
 
 
+def measured(engine, what, function, *args):
+    """function(*args), or None where the engine failed at it (said on stderr)."""
+    print("web: %s: %s" % (NAMES[engine], what), file=sys.stderr)
+    try:
+        return function(*args)
+    except Exception as error:  # noqa: BLE001 - one engine's failure leaves the others' figures
+        print("web: %s: %s failed: %s" % (NAMES[engine], what, error), file=sys.stderr)
+        return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", required=True)
     parser.add_argument("--bench-game", required=True)
     parser.add_argument("--linux")
+    parser.add_argument("--engines", default="chromium,firefox,webkit")
     parser.add_argument("--loads", type=int, default=10)
     parser.add_argument("--seconds", type=int, default=20)
     parser.add_argument("--keys", type=int, default=200)
+    parser.add_argument("--cold", type=int, default=5)
     args = parser.parse_args()
+    engines = args.engines.split(",")
 
     linux = linux_rows(args.linux)
     def linux_figure(row, column, unit):  # noqa: E306
@@ -285,64 +348,117 @@ def main():
         value = numbers[column] if numbers and len(numbers) > column else None
         return "%.2f%s" % (value, unit) if value is not None else ""
 
-    sizes = bytes_sent(args.dist)
-    server = Server(args.dist)
-    game_site = bench_sites(args.dist, args.bench_game)
-    game_server = Server(game_site)
+    work = tempfile.mkdtemp(prefix="keystorm-bench-")
+    figures = {engine: {} for engine in engines}
     try:
-        print("web: first frames", file=sys.stderr)
-        drawn, frame = first_frames(server.url(), args.loads)
-        print("web: the idle title", file=sys.stderr)
-        renderer, browser, main_thread = idle_page(server.url(), args.seconds, title_drawn)
-        floor = idle_page(game_server.url().replace("index.html", "floor.html"), args.seconds)
-        print("web: ticks at level 1 and at 鉄人", file=sys.stderr)
-        level1 = ticks(game_server.url(), "level1", args.seconds)
-        tetsujin = ticks(game_server.url(), "tetsujin", args.seconds)
-        hidden = ticks(game_server.url(), "level1", args.seconds, hidden=True)
-        print("web: key to frame", file=sys.stderr)
-        answers, sent = key_to_frame(server.url(), args.keys)
-    finally:
+        online_root, offline_root = os.path.join(work, "online"), os.path.join(work, "offline")
+        watched = watched_build(args.dist, online_root, worker=False)
+        game_site(watched, args.bench_game, online_root)
+        server = Server(watched)
+        game = Server(os.path.join(online_root, "keystorm-bench"))
+        url, game_url = server.url(), game.url()
+        floor_url = game.url("floor.html")
+        for engine in engines:
+            got = figures[engine]
+            got["online"] = measured(engine, "first frames from the network", first_frames,
+                                     engine, url, args.loads)
+            offline_root_engine = os.path.join(offline_root, engine)
+            offline = Server(watched_build(args.dist, offline_root_engine))
+            if engine == "chromium" and args.cold:
+                got["cold"] = measured(engine, "cold first visits", cold_visit, offline.url(), args.cold)
+            got["offline"] = measured(engine, "first frames offline", first_frames, engine,
+                                      offline.url(), args.loads, offline)
+            offline.stop()
+            got["idle"] = measured(engine, "the idle title", idle_page, engine, url, args.seconds,
+                                   title_drawn)
+            got["floor"] = measured(engine, "its floor", idle_page, engine, floor_url, args.seconds)
+            got["level1"] = measured(engine, "ticks at level 1", ticks, engine, game_url, "level1",
+                                     args.seconds)
+            got["tetsujin"] = measured(engine, "ticks at 鉄人", ticks, engine, game_url, "tetsujin",
+                                       args.seconds)
+            got["hidden"] = measured(engine, "ticks at level 1, hidden", ticks, engine, game_url,
+                                     "level1", args.seconds, True)
+            got["keys"] = measured(engine, "key to frame", key_to_frame, engine, url, args.keys)
         server.stop()
-        game_server.stop()
-        shutil.rmtree(os.path.dirname(game_site), ignore_errors=True)
+        game.stop()
+        sizes = file_sizes(args.dist)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
-    raw = sum(r for _, r, _ in sizes)
-    zipped = sum(z for _, _, z in sizes)
-    print("\nThe web build in headless Chromium (%s), software drawing, beside the Linux build's "
-          "rows above; page served from 127.0.0.1:\n" % chromium_version())
-    print("| Figure | Web | Linux, same run | Target for the web |")
+    def cells(render):
+        row = []
+        for engine in engines:
+            try:
+                row.append(render(figures[engine]))
+            except (TypeError, KeyError):
+                row.append("failed")
+        return " | ".join(row)
+
+    print("\nThe web build in %s, software drawing, beside the Linux build's rows above; pages "
+          "served from 127.0.0.1:\n" % ", ".join(
+              "%s (%s)" % (NAMES[e], ENGINES[e].version()) for e in engines))
+    print("| Figure | %s | Linux, same run | Target for the web |" % " | ".join(NAMES[e] for e in engines))
+    print("|---|%s---|---|" % ("---|" * len(engines)))
+    rows = []
+    def row(name, render, linux_cell="", target=""):  # noqa: E306
+        rows.append("| %s | %s | %s | %s |" % (name, cells(render), linux_cell, target))
+
+    row("First frame from the network (median of %d, HTTP cache warm, no worker)" % args.loads,
+        lambda f: mark("%.1f ms" % f["online"][0], f["online"][0] <= 300),
+        linux_figure("keystorm, title screen", 0, " ms (start-up)"), "<= 300 ms")
+    row("First frame offline: the worker's copy, the server stopped (median of %d)" % args.loads,
+        lambda f: mark("%.1f ms" % f["offline"][0], f["offline"][0] <= 300 and
+                       (f["online"] is None or f["offline"][0] <= f["online"][0] * 1.1 + 5)),
+        "", "<= 300 ms, no slower than from the network")
+    wasm = [r for r in sizes if r[0] == "keystorm.wasm"]
+    def encoding(size):  # noqa: E306 - which of keystorm.wasm's copies the engine was sent
+        names = dict(zip(("as it is", "gzip", "brotli"), wasm[0][1:])) if wasm else {}
+        return ", ".join(name for name, n in names.items() if n == size) or "?"
+    row("Bytes the first visit downloads, as served (encoded sizes; keystorm.wasm's encoding)",
+        lambda f: "%.0f KiB (%s)" % (f["online"][1][0] / 1024, encoding(f["online"][1][1])))
+    row("CPU, idle title: every process the page started (% of a core)",
+        lambda f: "%.2f %%" % f["idle"], linux_figure("keystorm, title screen", 1, " %"))
+    row("&nbsp; floor: a page changing 8 x 8 pixels every 200 ms", lambda f: "%.2f %%" % f["floor"])
+    row("&nbsp; the title above the floor", lambda f: mark("%.2f %%" % (f["idle"] - f["floor"]),
+                                                             f["idle"] - f["floor"] <= 1), "", "<= 1 %")
+    for name, key, linux_row in (("level 1", "level1", "game screen, level 1"),
+                                 ("鉄人", "tetsujin", "game screen, 鉄人")):
+        row("Ticks/s, slowest 10 ms timer, " + name, lambda f, k=key: mark("%.1f" % f[k][0], f[k][0] >= 99),
+            linux_figure(linux_row, 3, ""), ">= 99")
+        row("&nbsp; p99 tick lateness", lambda f, k=key: "%.2f ms" % f[k][1], linux_figure(linux_row, 4, " ms"))
+    row("Ticks/s, level 1, the tab hidden behind another all the while",
+        lambda f: "%.1f" % f["hidden"][0])
+    row("Key to frame, top-row drill, median (keys answered of keys sent)",
+        lambda f: mark("%.2f ms (%d of %d)" % (at(f["keys"][0], 0.5), len(f["keys"][0]), f["keys"][1]),
+                       at(f["keys"][0], 0.5) <= 16.7),
+        linux_figure("keystorm, top-row drill", 1, " ms"), "<= 16.7 ms")
+    row("&nbsp; p99", lambda f: mark("%.2f ms" % at(f["keys"][0], 0.99), at(f["keys"][0], 0.99) <= 33.3),
+        linux_figure("keystorm, top-row drill", 2, " ms"), "<= 33.3 ms")
+    print("\n".join(rows))
+
+    print("\n| File | As it is | gzip -9 | brotli |")
     print("|---|---|---|---|")
-    print("| Bytes sent: %s | %.0f KiB, %.0f KiB gzipped | | |" % (
-        ", ".join(n for n, _, _ in sizes), raw / 1024, zipped / 1024))
-    for name, r, z in sizes:
-        print("| &nbsp; %s | %.1f KiB, %.1f KiB gzipped | | |" % (name, r / 1024, z / 1024))
-    print("| All, gzipped | %s | | <= 1 MB |" % mark("%.0f kB" % (zipped / 1000), zipped <= 1e6))
-    print("| Navigation to first frame (median of %d, warm) | %s (picture on the canvas at %.1f ms) "
-          "| %s | <= 300 ms |" % (args.loads, mark("%.1f ms" % frame, frame <= 300), drawn,
-                                 linux_figure("keystorm, title screen", 0, " ms (start-up)")))
-    print("| CPU, idle title: the page's main thread (DevTools' task time) | %s | %s | <= 1 %% |" % (
-        mark("%.2f %%" % main_thread, main_thread <= 1),
-        linux_figure("keystorm, title screen", 1, " %")))
-    print("| &nbsp; the page's renderer process, all its threads | %.2f %% | | |" % renderer)
-    print("| &nbsp; all of Chromium's processes | %.2f %% | | |" % browser)
-    print("| &nbsp; floor: a page changing 8 x 8 pixels every 200 ms, main thread, renderer, "
-          "all | %.2f %%, %.2f %%, %.2f %% | | |" % (floor[2], floor[0], floor[1]))
-    for name, row, (per_s, p99) in (("level 1", "game screen, level 1", level1),
-                                    ("鉄人", "game screen, 鉄人", tetsujin)):
-        print("| Ticks/s, slowest 10 ms timer, %s | %s | %s | >= 99 |" % (
-            name, mark("%.1f" % per_s, per_s >= 99), linux_figure(row, 3, "")))
-        print("| &nbsp; p99 tick lateness | %.2f ms | %s | |" % (p99, linux_figure(row, 4, " ms")))
-    print("| Ticks/s, level 1, the tab hidden behind another all the while | %.1f | | |" % hidden[0])
-    median, p99 = at(answers, 0.5), at(answers, 0.99)
-    print("| Key to frame, top-row drill, median (%d of %d keys answered) | %s | %s | <= 16.7 ms |" % (
-        len(answers), sent, mark("%.2f ms" % median, median <= 16.7),
-        linux_figure("keystorm, top-row drill", 1, " ms")))
-    print("| &nbsp; p99 | %s | %s | <= 33.3 ms |" % (
-        mark("%.2f ms" % p99, p99 <= 33.3), linux_figure("keystorm, top-row drill", 2, " ms")))
+    kib = lambda n: "%.1f KiB" % (n / 1024) if n is not None else "-"  # noqa: E731
+    for name, raw, gz, br in sizes:
+        print("| %s | %s | %s | %s |" % (name, kib(raw), kib(gz), kib(br)))
+    print("| All | %s | %s | %s |" % tuple(kib(sum(r[i] or r[1] for r in sizes)) for i in (1, 2, 3)))
+
+    cold = figures.get("chromium", {}).get("cold")
+    if cold:
+        first, download, ready = cold
+        print("\n| Chromium, a cold first visit: 9 Mbit/s down, 40 ms latency, CPU x4 (median of %d) "
+              "| | Target |" % args.cold)
+        print("|---|---|---|")
+        print("| Navigation to first frame | %s | <= 2 s |" % mark("%.0f ms" % first, first <= 2000))
+        print("| &nbsp; keystorm.wasm downloaded (its last byte) | %.0f ms | |" % download)
+        print("| &nbsp; then compiled, instantiated and the runtime ready | + %.0f ms | |" % (ready - download))
+        print("| &nbsp; then the program's start to its first frame | + %.0f ms | |" % (first - ready))
+
     print("\nLinux's start-up runs from the fork, the web's first frame from the navigation. Linux's "
           "key figure is key to changed pixels in the X server (XTest to X Damage); the web's runs "
           "from the key event to the browser's next frame (requestAnimationFrame) after the answer "
-          "reached the canvas.")
+          "reached the canvas. An engine's CPU counts every process its page started, its driver "
+          "and (WebKit) its X server included, as its floor does.")
 
 
 if __name__ == "__main__":
