@@ -27,8 +27,9 @@ Figures, none of them a test (a figure off its target is marked, never a failure
                  answer
   cold visit     Chromium only: a first visit (fresh profile, no worker) with DevTools holding the
                  network to 9 Mbit/s down with 40 ms latency and the CPU four times slower, median
-                 of N (5): first frame, and the parts: the last byte of keystorm.wasm, the runtime
-                 ready (compiled and instantiated), the first frame
+                 of N (5): first frame, and where its time goes: the page and keystorm.js until
+                 keystorm.wasm is asked for, its download (compiled as it streams in), the rest of
+                 the compile and the runtime ready, the program's start to its first frame
 The Linux rows come from bench_measure's and bench_latency's tables of the same run (FILE).
 """
 import argparse
@@ -281,7 +282,7 @@ def key_to_frame(engine, url, keys):
 def cold_visit(url, runs):
     """Chromium's first visit on a slow network and a slow CPU: median first frame, and the
     medians of where its time goes."""
-    firsts, downloads, readies = [], [], []
+    firsts, requests, downloads, readies = [], [], [], []
     for _ in range(runs):
         page = ENGINES["chromium"](None)
         try:
@@ -293,14 +294,16 @@ def cold_visit(url, runs):
             page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0, 60)
             frame, ready, wasm = page.js("""
                 const wasm = performance.getEntriesByType('resource')
-                    .filter((e) => /keystorm\\.wasm/.test(e.name)).map((e) => e.responseEnd);
-                return [window.__bench.frames[0][1], window.__bench.ready, Math.max(0, ...wasm)];""")
+                    .find((e) => /keystorm\\.wasm/.test(e.name));
+                return [window.__bench.frames[0][1], window.__bench.ready,
+                        wasm ? [wasm.startTime, wasm.responseEnd] : [0, 0]];""")
             firsts.append(frame)
             readies.append(ready)
-            downloads.append(wasm)
+            requests.append(wasm[0])
+            downloads.append(wasm[1])
         finally:
             page.close()
-    return statistics.median(firsts), statistics.median(downloads), statistics.median(readies)
+    return tuple(statistics.median(v) for v in (firsts, requests, downloads, readies))
 
 
 def linux_rows(path):
@@ -445,13 +448,16 @@ def main():
 
     cold = figures.get("chromium", {}).get("cold")
     if cold:
-        first, download, ready = cold
+        first, request, download, ready = cold
         print("\n| Chromium, a cold first visit: 9 Mbit/s down, 40 ms latency, CPU x4 (median of %d) "
               "| | Target |" % args.cold)
         print("|---|---|---|")
         print("| Navigation to first frame | %s | <= 2 s |" % mark("%.0f ms" % first, first <= 2000))
-        print("| &nbsp; keystorm.wasm downloaded (its last byte) | %.0f ms | |" % download)
-        print("| &nbsp; then compiled, instantiated and the runtime ready | + %.0f ms | |" % (ready - download))
+        print("| &nbsp; the page and keystorm.js, to keystorm.wasm asked for | %.0f ms | |" % request)
+        print("| &nbsp; then keystorm.wasm's last byte (compiled as it streams in) | + %.0f ms | |" % (
+            download - request))
+        print("| &nbsp; then the rest compiled, instantiated and the runtime ready | + %.0f ms | |" % (
+            ready - download))
         print("| &nbsp; then the program's start to its first frame | + %.0f ms | |" % (first - ready))
 
     print("\nLinux's start-up runs from the fork, the web's first frame from the navigation. Linux's "

@@ -220,6 +220,9 @@ class Page:
         finally:
             self.processes.end()
             shutil.rmtree(self.home, ignore_errors=True)
+            if os.path.exists(self.home):  # a straggler wrote as it went: once more
+                self.processes.end()
+                shutil.rmtree(self.home, ignore_errors=True)
 
     def pids(self):
         return self.processes.scan()
