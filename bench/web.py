@@ -423,7 +423,8 @@ def main():
         lambda f: "%.2f %%" % f["idle"], linux_figure("keystorm, title screen", 1, " %"))
     row("&nbsp; floor: a page changing 8 x 8 pixels every 200 ms", lambda f: "%.2f %%" % f["floor"])
     row("&nbsp; the title above the floor", lambda f: mark("%.2f %%" % (f["idle"] - f["floor"]),
-                                                             f["idle"] - f["floor"] <= 1), "", "<= 1 %")
+                                                             round(f["idle"] - f["floor"], 2) <= 1),
+        "", "<= 1 %")
     for name, key, linux_row in (("level 1", "level1", "game screen, level 1"),
                                  ("鉄人", "tetsujin", "game screen, 鉄人")):
         row("Ticks/s, slowest 10 ms timer, " + name, lambda f, k=key: mark("%.1f" % f[k][0], f[k][0] >= 99),

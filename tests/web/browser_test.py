@@ -501,24 +501,20 @@ CANVAS_KEYS = """window.__canvasKeys = [];
     window.addEventListener('keydown', (e) => {
         if (e.target.id === 'canvas') __canvasKeys.push(e.key === 'Process' ? e.code : e.key);
     }, true);"""
-# An input method composing a kana on an on-screen keyboard, and Safari's confirming order (the
-# composition ends before the key-down that confirms it, which says 229 and is not composing).
+# Safari's order of an input method's events: the composition ends before the key-down that
+# confirms it, which says 229 and is not composing.
+SAFARI_ORDER = [["CompositionEvent", "compositionstart", {"data": ""}],
+                ["CompositionEvent", "compositionupdate", {"data": "a"}],
+                ["CompositionEvent", "compositionend", {"data": "a"}],
+                ["KeyboardEvent", "keydown", {"key": "a", "code": "KeyA", "keyCode": 229,
+                                              "isComposing": False}],
+                ["KeyboardEvent", "keyup", {"key": "a", "code": "KeyA", "keyCode": 65}]]
+# How an input method composes in the field, and the keys that reach the game: a Japanese
+# on-screen keyboard's k turned into か (driven through DevTools in Chromium, dispatched
+# elsewhere), and Safari's order (dispatched in every engine).
 COMPOSITIONS = {
-    "k, then か": ([["CompositionEvent", "compositionstart", {"data": ""}],
-                   ["CompositionEvent", "compositionupdate", {"data": "k"}],
-                   ["InputEvent", "input", {"data": "k", "inputType": "insertCompositionText",
-                                            "isComposing": True}],
-                   ["CompositionEvent", "compositionupdate", {"data": "か"}],
-                   ["InputEvent", "input", {"data": "か", "inputType": "insertCompositionText",
-                                            "isComposing": True}],
-                   ["CompositionEvent", "compositionend", {"data": "か"}]], ["k"]),
-    "Safari's order": ([["CompositionEvent", "compositionstart", {"data": ""}],
-                        ["CompositionEvent", "compositionupdate", {"data": "a"}],
-                        ["CompositionEvent", "compositionend", {"data": "a"}],
-                        ["KeyboardEvent", "keydown", {"key": "a", "code": "KeyA", "keyCode": 229,
-                                                      "isComposing": False}],
-                        ["KeyboardEvent", "keyup", {"key": "a", "code": "KeyA", "keyCode": 65}]],
-                       ["a"]),
+    "k, then か": (lambda page: page.compose(["k", "か"], "か"), ["k"]),
+    "Safari's order": (lambda page: page.dispatch("#keys", SAFARI_ORDER), ["a"]),
 }
 
 
@@ -575,14 +571,15 @@ class Touch(PageTest):
         self.assert_page_still(page)
 
     def test_a_composed_letter_counts_once(self):
-        # Dispatched in every engine: no driver here sends an input method's composition.
         page, _ = self.open_drill_by_touch()
-        for name, (events, counted) in COMPOSITIONS.items():
+        for name, (compose, counted) in COMPOSITIONS.items():
             with self.subTest(composition=name):
                 page.js("__canvasKeys.length = 0;")
-                page.dispatch("#keys", events)
+                compose(page)
                 page.next_frame()
                 self.assertEqual(page.js("return __canvasKeys"), counted)
+                # What was composed is gone from the field, and never showed.
+                self.assertEqual(page.js("return document.getElementById('keys').value"), "")
                 self.assert_page_still(page)
 
 

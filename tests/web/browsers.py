@@ -305,10 +305,10 @@ class Page:
                                                          inputType: 'insertText'}));""", text)
 
     def dispatch(self, selector, events):
-        """DOM events sent to an element in turn: [interface, type, init] each, e.g.
-        ["CompositionEvent", "compositionupdate", {"data": "k"}]."""
+        """DOM events sent in turn to an element (None: the focused one): [interface, type, init]
+        each, e.g. ["CompositionEvent", "compositionupdate", {"data": "k"}]."""
         self.js("""
-            const target = document.querySelector(arguments[0]);
+            const target = arguments[0] ? document.querySelector(arguments[0]) : document.activeElement;
             for (const [kind, type, init] of arguments[1]) {
                 const event = new window[kind](type, Object.assign({bubbles: true, cancelable: true}, init));
                 if (init.keyCode !== undefined && event.keyCode !== init.keyCode) {
@@ -316,6 +316,17 @@ class Page:
                 }
                 target.dispatchEvent(event);
             }""", selector, events)
+
+    def compose(self, updates, committed):
+        """An input method composing in the focused field: each of updates in turn, then
+        committed. Dispatched as the events a browser sends, where no driver composes."""
+        events = [["CompositionEvent", "compositionstart", {"data": ""}]]
+        for text in updates:
+            events += [["CompositionEvent", "compositionupdate", {"data": text}],
+                       ["InputEvent", "input", {"data": text, "inputType": "insertCompositionText",
+                                                "isComposing": True}]]
+        events.append(["CompositionEvent", "compositionend", {"data": committed}])
+        self.dispatch(None, events)
 
     def dispatch_tap(self, x, y):
         """A finger's tap as a touch screen reports it: pointer and touch events, then the mouse
@@ -423,6 +434,12 @@ class ChromiumPage(Page):
     def insert_text(self, text):
         """Text entered into the focused field, as an on-screen keyboard enters it."""
         self.cdp("Input.insertText", text=text)
+
+    def compose(self, updates, committed):
+        for text in updates:
+            self.cdp("Input.imeSetComposition", text=text, selectionStart=len(text),
+                     selectionEnd=len(text))
+        self.cdp("Input.insertText", text=committed)
 
     def cover(self, seconds):
         game = self.driver.current_window_handle
@@ -551,7 +568,7 @@ class BiDiError(Exception):
 class FirefoxPage(Page):
     engine = "firefox"
     BINARY = "/usr/lib/firefox-esr/firefox-esr"
-    dispatched = ("ime_key", "insert_text")
+    dispatched = ("ime_key", "insert_text", "compose")
 
     def start(self, before_load):
         profile = os.path.join(self.home, "profile")
@@ -744,7 +761,7 @@ class WebKitPage(Page):
     engine = "webkit"
     BINARY = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
     DRIVER = "/usr/bin/WebKitWebDriver"
-    dispatched = ("ime_key", "insert_text", "tap")
+    dispatched = ("ime_key", "insert_text", "compose", "tap")
 
     def start(self, before_load):
         self.proxy = PreloadProxy(before_load) if before_load else None
