@@ -29,8 +29,8 @@ import tempfile
 import time
 import unittest
 
-from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, Picture, Server,
-                      title_drawn, wait_for)
+from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, ChromiumPage,
+                      Picture, Server, title_drawn, wait_for)
 
 # How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
 # text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
@@ -475,6 +475,22 @@ class App(PageTest):
                 self.assertIsNone(page.js("return navigator.serviceWorker.getRegistration()"
                                           ".then((r) => r ? r.active && r.active.state : null)"))
                 page.close()
+
+    def test_a_page_where_no_worker_can_run_plays_as_a_page(self):
+        if ARGS.engine != "chromium":
+            self.skipTest("only Chromium can be told here to reach the server by another name")
+        # The server by a name of its own over plain http: no secure context, so no worker.
+        class Elsewhere(ChromiumPage):
+            extra_flags = ("--host-resolver-rules=MAP keystorm.test 127.0.0.1",)
+        site = self.site()
+        url = site.url().replace("127.0.0.1", "keystorm.test")
+        page = Elsewhere(url)
+        self.addCleanup(page.close)
+        page.wait("the title's first frame", lambda: title_drawn(page))
+        self.assertEqual(page.js("return [window.isSecureContext, 'serviceWorker' in navigator]"),
+                         [False, False])
+        page.click(*PRACTICE_BUTTON)
+        page.wait_screen(MENU)
 
 
 # Before the page's scripts: no pointer is fine, as on a phone or a tablet.

@@ -363,6 +363,7 @@ class ChromiumPage(Page):
     engine = "chromium"
     BINARY = "/usr/bin/chromium"
     DRIVER = "/usr/bin/chromedriver"
+    extra_flags = ()  # a test's own
 
     def start(self, before_load):
         from selenium import webdriver
@@ -376,7 +377,7 @@ class ChromiumPage(Page):
                      # A mouse, as a desktop has: headless, Chromium reports no pointer at all,
                      # which the page takes for a touch screen.
                      "--blink-settings=primaryPointerType=4,availablePointerTypes=4,"
-                     "primaryHoverType=2,availableHoverTypes=2"):
+                     "primaryHoverType=2,availableHoverTypes=2") + self.extra_flags:
             options.add_argument(flag)
         service = Service(self.DRIVER, env=dict(os.environ, HOME=self.home))
         self.driver = webdriver.Chrome(service=service, options=options)
