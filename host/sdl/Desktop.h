@@ -57,10 +57,9 @@ void map_window(SDL_Window* window, SDL_Point place, SDL_Window* owner);
 void window_mapped(SDL_Window* window, SDL_Point place);
 
 // The surface a window's picture is drawn into, in kPictureFormat; the same one until the window
-// changes size. The desktops draw straight into the window's own surface where it has that
-// format, else into a copy that update_window converts (WindowSurface.h). The web always draws
-// into a picture of its own, which update_window puts on the canvas in the canvas's channel
-// order. nullptr when SDL cannot make one (SDL_GetError() says why).
+// changes size: the window's own surface where it has that format, else a copy that
+// update_window converts onto it (WindowSurface.h), as on the web, whose canvas is red first.
+// nullptr when SDL cannot make one (SDL_GetError() says why).
 SDL_Surface* window_picture(SDL_Window* window);
 
 // Puts what was drawn into the window's picture on the display: the rectangles given, or the

@@ -2,10 +2,9 @@
 // frame around the canvas, with the caption SDL gives the document's title and a close button;
 // a failure is one line on the page, and the program's end reaches the page through exit.
 //
-// The program draws each picture into a surface of its own, in the pixel format of every platform
-// (kPictureFormat: blue, green, red in memory), and puts the drawn rectangles straight from there
-// onto the canvas, turned into the canvas's order (red first, opaque) on the way. SDL's window
-// surface, which SDL would copy onto the canvas whole at every present, is not used.
+// The program draws each picture in the pixel format of every platform (kPictureFormat), into a
+// copy beside SDL's window surface, which is red first as the canvas is (WindowSurface.h); the
+// drawn rectangles are converted onto that surface and put from there onto the canvas.
 //
 // The page's close button reaches the program through a function of its own, which puts the
 // window's close on SDL's queue as SDL's own handlers put the page's events.
@@ -19,6 +18,7 @@
 #include "host/sdl/Desktop.h"
 #include "host/sdl/DesktopScale.h"
 #include "host/sdl/ShowWindow.h"
+#include "host/sdl/WindowSurface.h"
 
 namespace keystorm {
 
@@ -28,20 +28,6 @@ namespace {
 
 Uint32 g_window = 0;  // the one window
 
-// The picture's place among the window's data.
-constexpr const char* kPicture = "keystorm.picture";
-
-SDL_Surface* picture_of(SDL_Window* window) {
-  return static_cast<SDL_Surface*>(SDL_GetWindowData(window, kPicture));
-}
-
-void forget_picture(SDL_Window* window) {
-  if (SDL_Surface* picture = picture_of(window)) {
-    SDL_SetWindowData(window, kPicture, nullptr);
-    SDL_FreeSurface(picture);
-  }
-}
-
 // The canvas's size on the page, in CSS pixels; its pixels are the window's.
 EM_JS(void, size_canvas_on_page, (int width, int height), {
   const canvas = Module["canvas"];
@@ -49,33 +35,25 @@ EM_JS(void, size_canvas_on_page, (int width, int height), {
   canvas.style.height = height + "px";
 });
 
-// The rectangles of the picture onto the canvas, read straight from the program's memory: each
-// pixel's bytes, blue, green, red, go red first and opaque into an image of the canvas's size,
-// which is put on the canvas a rectangle at a time.
+// The rectangles of the window's surface onto the canvas, straight from the program's memory: a
+// view of the surface's pixels as the canvas's image, put a rectangle at a time. The surface is
+// red first, as the canvas is, with a fourth byte SDL leaves at 0, which the canvas takes for
+// opacity: it is made opaque first, in those rectangles.
 EM_JS(void, put_on_canvas,
-      (const unsigned char* pixels, int width, int height, const int* rects, int count), {
+      (unsigned char* pixels, int width, int height, const int* rects, int count), {
         const canvas = Module["canvas"];
         if (!Module["keystormCanvas"] || Module["keystormCanvas"].canvas != canvas) {
           Module["keystormCanvas"] = canvas.getContext("2d");
         }
         const context = Module["keystormCanvas"];
-        let image = Module["keystormImage"];
-        if (!image || image.width != width || image.height != height) {
-          image = Module["keystormImage"] = new ImageData(width, height);
-        }
-        const data = image.data;
+        const image = new ImageData(
+            new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
         for (let i = 0; i < count; ++i) {
           const x = HEAP32[(rects >> 2) + 4 * i], y = HEAP32[(rects >> 2) + 4 * i + 1];
           const w = HEAP32[(rects >> 2) + 4 * i + 2], h = HEAP32[(rects >> 2) + 4 * i + 3];
           for (let row = y; row < y + h; ++row) {
-            let from = pixels + (row * width + x) * 4;
-            const start = (row * width + x) * 4, end = start + w * 4;
-            for (let to = start; to < end; to += 4, from += 4) {
-              data[to] = HEAPU8[from + 2];
-              data[to + 1] = HEAPU8[from + 1];
-              data[to + 2] = HEAPU8[from];
-              data[to + 3] = 255;
-            }
+            const end = pixels + (row * width + x + w) * 4;
+            for (let a = pixels + (row * width + x) * 4 + 3; a < end; a += 4) HEAPU8[a] = 255;
           }
           context.putImageData(image, 0, 0, x, y, w, h);
         }
@@ -113,34 +91,34 @@ void map_window(SDL_Window* window, SDL_Point place, SDL_Window*) {
 void window_mapped(SDL_Window*, SDL_Point) {}
 
 SDL_Surface* window_picture(SDL_Window* window) {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  SDL_Surface* picture = picture_of(window);
-  if (picture && picture->w == width && picture->h == height) return picture;
-  forget_picture(window);
-  picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat);
-  if (!picture) return nullptr;
-  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-  SDL_SetWindowData(window, kPicture, picture);
-  return picture;
+  return surface_picture(window);
 }
 
 void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
-  SDL_Surface* picture = picture_of(window);
-  if (!picture) return;
-  const SDL_Rect whole{0, 0, picture->w, picture->h};
+  copy_to_surface(window, rects, count);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  // Only a surface in the canvas's order and packed rows can be shown as it is.
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_XBGR8888 ||
+      surface->pitch != surface->w * 4) {
+    if (rects && count > 0) {
+      SDL_UpdateWindowSurfaceRects(window, rects, count);
+    } else {
+      SDL_UpdateWindowSurface(window);
+    }
+    return;
+  }
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
   if (!rects || count <= 0) {
     rects = &whole;
     count = 1;
   }
   static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
-  // Rows packed: SDL makes a 32-bit surface's pitch its width times four.
-  put_on_canvas(static_cast<const unsigned char*>(picture->pixels), picture->w, picture->h,
-                &rects[0].x, count);
+  put_on_canvas(static_cast<unsigned char*>(surface->pixels), surface->w, surface->h, &rects[0].x,
+                count);
 }
 
 void destroy_window(SDL_Window* window) {
-  forget_picture(window);
+  forget_surface_picture(window);
   SDL_DestroyWindow(window);
 }
 

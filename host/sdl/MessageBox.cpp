@@ -77,20 +77,14 @@ bool MessageBox::open_over(std::string_view text, SDL_Window* owner, std::string
   SDL_GetWindowSize(owner, &ow, &oh);
   m_over_at = {std::max(0, (ow - width) / 2), std::max(0, (oh - height) / 2)};
   m_over.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-  m_beneath.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat));
-  if (!m_over || !m_beneath) {
+  if (!m_over) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetSurfaceBlendMode(m_over.get(), SDL_BLENDMODE_NONE);
-  SDL_SetSurfaceBlendMode(m_beneath.get(), SDL_BLENDMODE_NONE);
   m_owner = owner;
   m_id = SDL_GetWindowID(owner);
   if (!m_picture->attach(m_over.get(), error)) return false;
-  if (SDL_Surface* target = window_picture(m_owner)) {
-    SDL_Rect at{m_over_at.x, m_over_at.y, width, height};
-    SDL_BlitSurface(target, &at, m_beneath.get(), nullptr);
-  }
   m_picture->draw();
   present();
   return true;
@@ -103,18 +97,18 @@ void MessageBox::present() {
   }
   SDL_Surface* target = window_picture(m_owner);
   if (!target || !m_over) return;
+  // The whole box goes over, whatever part of the picture its screen last drew (its clip).
+  SDL_Rect clip;
+  SDL_GetClipRect(target, &clip);
+  SDL_SetClipRect(target, nullptr);
   SDL_Rect at{m_over_at.x, m_over_at.y, m_over->w, m_over->h};
   SDL_BlitSurface(m_over.get(), nullptr, target, &at);
+  SDL_SetClipRect(target, &clip);
   update_window(m_owner);
 }
 
 void MessageBox::uncover() {
-  if (!m_owner || !m_beneath) return;
-  SDL_Surface* target = window_picture(m_owner);
-  if (!target) return;
-  SDL_Rect at{m_over_at.x, m_over_at.y, m_beneath->w, m_beneath->h};
-  SDL_BlitSurface(m_beneath.get(), nullptr, target, &at);
-  update_window(m_owner);
+  if (m_owner) m_screens.redraw(m_id);
 }
 
 std::optional<MessageBox::End> MessageBox::take(const SDL_Event& event) {

@@ -9,7 +9,7 @@
 // On the desktops the box is a window of its own, the owner's transient. Where the program has
 // one window (kOneWindow, the web) the box is no window: its picture, with a frame and caption
 // of its own, goes into the middle of the owner's picture, which stays visible around it, and it
-// takes the clicks that land on it there; what lay beneath is put back once it closes.
+// takes the clicks that land on it there; the owner is drawn anew once it closes.
 //
 // While it is open nothing reaches the screens, but their windows stay drawn, and closing one ends
 // the program as it would without the box.
@@ -31,11 +31,12 @@ class Waiter;
 
 class MessageBox {
  public:
-  // The screens' windows behind the box: whether a window is one of them, and putting one's
-  // picture on the display again when it was uncovered.
+  // The screens' windows behind the box: whether a window is one of them, putting one's picture
+  // on the display again when it was uncovered, and drawing one anew, whole.
   struct Screens {
     std::function<bool(Uint32 window_id)> has_window;
     std::function<void(Uint32 window_id)> redisplay;
+    std::function<void(Uint32 window_id)> redraw;
   };
   enum class End { Dismissed, Quit };
 
@@ -62,7 +63,7 @@ class MessageBox {
   bool handle(const SDL_Event& event);
   // Puts the picture as drawn on the display.
   void present();
-  // Over the owner: what lay beneath goes back.
+  // Over the owner: the owner is drawn anew.
   void uncover();
 
   FontBook& m_fonts;
@@ -72,7 +73,6 @@ class MessageBox {
   SdlPtr<SDL_Window> m_window;    // the box's own window (desktops)
   SDL_Window* m_owner = nullptr;  // over the owner: the window the box is drawn over
   SdlPtr<SDL_Surface> m_over;     // over the owner: the picture, before it goes over
-  SdlPtr<SDL_Surface> m_beneath;  // over the owner: what the picture covers
   SDL_Point m_over_at{};          // over the owner: the picture's top-left in the owner's window
   std::unique_ptr<MessageBoxPicture> m_picture;  // goes before the surface it draws into
   Uint32 m_id = 0;                               // the window whose clicks are the box's

@@ -269,6 +269,13 @@ void SdlBackend::redisplay(Window& w) {
   if (w.shown) update_window(w.window.get());
 }
 
+void SdlBackend::redraw(Uint32 window_id) {
+  Window* w = find(window_id);
+  if (!w || !w->canvas) return;
+  w->screen->damage().add_all();
+  draw(*w);
+}
+
 void SdlBackend::drain(std::vector<InputEvent>& out) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) translate(event, out);
@@ -318,7 +325,8 @@ void SdlBackend::message_ok(std::string_view text) {
   {
     MessageBox box(*m_fonts, std::max(m_scale, 1), *m_waiter,
                    {.has_window = [this](Uint32 id) { return find(id) != nullptr; },
-                    .redisplay = [this](Uint32 id) { redisplay(*find(id)); }});
+                    .redisplay = [this](Uint32 id) { redisplay(*find(id)); },
+                    .redraw = [this](Uint32 id) { redraw(id); }});
     end = box.run(text, owner ? owner->window.get() : nullptr, m_icon.get(), error);
   }
   if (!end) {

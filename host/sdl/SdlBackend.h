@@ -10,8 +10,9 @@
 // Each Canvas draws into its window's picture (window_picture, Desktop.h; SDL's software
 // renderer: no GPU, no GL), and only the damaged rectangles go to the display. The damage of
 // timer ticks goes no more often than about 60 times a second (timer ticks stay on time
-// meanwhile); the answer to a key or a click goes at once. wait() sleeps until input comes or the next deadline passes, the
-// platform's own way (Waiter.h): no busy loop, no polling at a fixed rate.
+// meanwhile); the answer to a key or a click goes at once. wait() sleeps until input comes or the
+// next deadline passes, the platform's own way (Waiter.h): no busy loop, no polling at a fixed
+// rate.
 //
 // Every screen is drawn at the desktop's whole-number scale (DesktopScale.h), read once, through
 // the first window: its size, its place on the desktop, its lines, texts and pictures; clicks
@@ -89,6 +90,8 @@ class SdlBackend final : public Backend {
   bool first_frame_shown(Window& w);
   // Puts the window's surface on the display again (it was uncovered), once it is shown.
   void redisplay(Window& w);
+  // Draws the window's screen anew, whole (the message box was drawn over it).
+  void redraw(Uint32 window_id);
   // The newest window that shows (or is asked to), the message box's owner.
   Window* newest_shown();
   void drain(std::vector<InputEvent>& out);

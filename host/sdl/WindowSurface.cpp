@@ -30,20 +30,23 @@ SDL_Surface* surface_picture(SDL_Window* window) {
   return copy;
 }
 
-void update_surface(SDL_Window* window, const SDL_Rect* rects, int count) {
-  const bool some = rects && count > 0;
-  if (SDL_Surface* copy = copy_of(window)) {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (some) {
-      for (int i = 0; i < count; ++i) {
-        SDL_Rect rect = rects[i];
-        SDL_BlitSurface(copy, &rect, target, &rect);
-      }
-    } else {
-      SDL_BlitSurface(copy, nullptr, target, nullptr);
+void copy_to_surface(SDL_Window* window, const SDL_Rect* rects, int count) {
+  SDL_Surface* copy = copy_of(window);
+  if (!copy) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window);
+  if (rects && count > 0) {
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect rect = rects[i];
+      SDL_BlitSurface(copy, &rect, target, &rect);
     }
+  } else {
+    SDL_BlitSurface(copy, nullptr, target, nullptr);
   }
-  if (some) {
+}
+
+void update_surface(SDL_Window* window, const SDL_Rect* rects, int count) {
+  copy_to_surface(window, rects, count);
+  if (rects && count > 0) {
     SDL_UpdateWindowSurfaceRects(window, rects, count);
   } else {
     SDL_UpdateWindowSurface(window);
