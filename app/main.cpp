@@ -1,6 +1,5 @@
 // KEYSTORM: start-up. Opens the real backend, shows the title screen and serves events until the
 // last window closes. The game reads no command line, files or settings.
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,16 +17,12 @@ int main(int, char**) {
     report_failure(error);
     return 1;
   }
-  Host host(*backend, app_screens());
-  host.run(ScreenId::Title);
+  {
+    Host host(*backend, app_screens());
+    host.run(ScreenId::Title);
+  }
   // A window that could not be opened or drawn mid-run has been reported and ended the run.
   const int status = backend->failed() ? 1 : 0;
-#ifdef __EMSCRIPTEN__
-  // In a browser main has long since handed its caller back to the page (each wait does) and
-  // resumes from the page's loop, where a return reaches no one: the program ends, and the page
-  // hears of it, through exit.
   backend.reset();
-  std::exit(status);
-#endif
-  return status;
+  return end_program(status);
 }

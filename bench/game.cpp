@@ -25,6 +25,7 @@
 
 #include "app/Screens.h"
 #include "host/Host.h"
+#include "host/sdl/Desktop.h"
 #include "host/sdl/SdlBackend.h"
 #include "screens/Keyboard.h"
 #include "screens/ScreenId.h"
@@ -175,15 +176,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_game: %s\n", error.c_str());
     return 1;
   }
-  Watcher watcher(*backend, tetsujin);
-  Host host(watcher, app_screens());
-  watcher.attach(host);
-  host.run(ScreenId::Game);
-  watcher.report();
-#ifdef __EMSCRIPTEN__
-  // On a page main's return reaches no one (app/main.cpp): the page hears of the end through exit.
+  {
+    Watcher watcher(*backend, tetsujin);
+    Host host(watcher, app_screens());
+    watcher.attach(host);
+    host.run(ScreenId::Game);
+    watcher.report();
+  }
   backend.reset();
-  std::exit(0);
-#endif
-  return 0;
+  return end_program(0);
 }

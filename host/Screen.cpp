@@ -26,13 +26,6 @@ T& find_as(const Screen& screen, std::string_view name, ControlKind kind) {
 
 }  // namespace
 
-Rect united(const Rect& a, const Rect& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-  return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
-}
-
 void Damage::add(const Rect& r) {
   if (m_all || r.empty()) return;
   if (m_rects.size() < kMaxRects) {

@@ -5,6 +5,7 @@
 // they read back exactly as they were set, whole pixel or not.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
@@ -40,7 +41,12 @@ struct Rect {
 };
 
 // The smallest rectangle that holds both (an empty one adds nothing).
-Rect united(const Rect& a, const Rect& b);
+inline Rect united(const Rect& a, const Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+}
 
 enum class Align { Left, Right };
 

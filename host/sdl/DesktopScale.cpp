@@ -1,20 +1,10 @@
 #include "host/sdl/DesktopScale.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten/html5.h>
-#endif
 
 namespace keystorm {
 namespace {
@@ -66,40 +56,6 @@ int desktop_scale_from(std::optional<std::string_view> gdk_scale, std::string_vi
   }
   const std::optional<double> dpi = xft_dpi(x_resources);
   return dpi ? scale_for_dpi(*dpi) : 1;
-}
-
-int desktop_scale(SDL_Window* window) {
-#if defined(__EMSCRIPTEN__)
-  (void)window;
-  // The browser's device pixels to each CSS pixel, as it stood when first asked: the canvas
-  // keeps the scale it was first given.
-  static const int scale = scale_for_dpi(96.0 * emscripten_get_device_pixel_ratio());
-  return scale;
-#elif defined(_WIN32)
-  (void)window;
-  // The hook for high-DPI Windows desktops: the system DPI, as a DPI-aware program sees it.
-  int dpi = 96;
-  if (HDC screen = GetDC(nullptr)) {
-    dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-  }
-  return scale_for_dpi(dpi);
-#else
-  const char* gdk = std::getenv("GDK_SCALE");
-  std::optional<std::string_view> gdk_scale;
-  if (gdk && *gdk) gdk_scale = gdk;
-  std::string_view resources;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    if (const char* text = XResourceManagerString(info.info.x11.display)) resources = text;
-  }
-#else
-  (void)window;
-#endif
-  return desktop_scale_from(gdk_scale, resources);
-#endif
 }
 
 }  // namespace keystorm

@@ -1,17 +1,29 @@
-// The web: the page (app/web/index.html) draws the window's frame around the canvas, with the
-// caption SDL gives the document's title and a close button; a failure is one line on the page.
+// The web: one window, on the page's one canvas. The page (app/web/index.html) draws the window's
+// frame around the canvas, with the caption SDL gives the document's title and a close button;
+// a failure is one line on the page, and the program's end reaches the page through exit.
+//
+// The program draws each picture in the pixel format of every platform (kPictureFormat), into a
+// copy beside SDL's window surface, which is red first as the canvas is (WindowSurface.h); the
+// drawn rectangles are converted onto that surface and put from there onto the canvas.
 //
 // The page's close button reaches the program through a function of its own, which puts the
 // window's close on SDL's queue as SDL's own handlers put the page's events.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/sdl/Desktop.h"
 #include "host/sdl/DesktopScale.h"
+#include "host/sdl/ShowWindow.h"
+#include "host/sdl/WindowSurface.h"
 
 namespace keystorm {
+
+const bool kOneWindow = true;
+
 namespace {
 
 Uint32 g_window = 0;  // the one window
@@ -49,12 +61,50 @@ EM_JS(void, put_on_canvas,
 
 }  // namespace
 
+void choose_video_driver() {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+  // Keys count while the canvas has the focus: the page's own controls keep theirs.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+}
+
+// The browser keeps input methods from the canvas; a letter one holds back ("Process") still
+// counts by its key's place (Keys.h).
+void opt_out_of_input_methods() {}
+
+// The browser's device pixels to each CSS pixel, as it stood when first asked: the canvas keeps
+// the scale it was first given.
+int desktop_scale(SDL_Window*) {
+  static const int scale = scale_for_dpi(96.0 * emscripten_get_device_pixel_ratio());
+  return scale;
+}
+
+// The page draws the frame; the canvas takes the window's size in CSS pixels.
+void map_window(SDL_Window* window, SDL_Point place, SDL_Window*) {
+  g_window = SDL_GetWindowID(window);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const int scale = desktop_scale(window);
+  size_canvas_on_page(width / scale, height / scale);
+  show_in_work_area(window, place);
+}
+
+void window_mapped(SDL_Window*, SDL_Point) {}
+
+SDL_Surface* window_picture(SDL_Window* window) {
+  return surface_picture(window);
+}
+
 void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
+  copy_to_surface(window, rects, count);
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   // Only a surface in the canvas's order and packed rows can be shown as it is.
   if (!surface || surface->format->format != SDL_PIXELFORMAT_XBGR8888 ||
       surface->pitch != surface->w * 4) {
-    update_window_surface(window, rects, count);
+    if (rects && count > 0) {
+      SDL_UpdateWindowSurfaceRects(window, rects, count);
+    } else {
+      SDL_UpdateWindowSurface(window);
+    }
     return;
   }
   const SDL_Rect whole{0, 0, surface->w, surface->h};
@@ -67,21 +117,18 @@ void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
                 count);
 }
 
-// The browser keeps input methods from the canvas; a letter one holds back ("Process") still
-// counts by its key's place (Keys.h).
-void opt_out_of_input_methods() {}
-
-void fix_window_frame(SDL_Window* window) {
-  g_window = SDL_GetWindowID(window);
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  const int scale = desktop_scale(window);
-  size_canvas_on_page(width / scale, height / scale);
+void destroy_window(SDL_Window* window) {
+  forget_surface_picture(window);
+  SDL_DestroyWindow(window);
 }
 
 void report_failure(std::string_view what) {
   // The page shows what the program writes to standard error.
   std::fprintf(stderr, "keystorm: %s\n", std::string(what).c_str());
+}
+
+int end_program(int status) {
+  std::exit(status);
 }
 
 }  // namespace keystorm

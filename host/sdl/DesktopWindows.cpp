@@ -1,5 +1,5 @@
-// Windows: window styles set on the window SDL made, no input context in it, and failures shown
-// in a message box.
+// Windows: window styles set on the window SDL made, no input context in it, then shown by SDL
+// (which does not wait here); the system DPI; failures shown in a message box.
 #include <SDL_syswm.h>
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -8,8 +8,14 @@
 #include <string>
 
 #include "host/sdl/Desktop.h"
+#include "host/sdl/DesktopScale.h"
+#include "host/sdl/ShowWindow.h"
+#include "host/sdl/WindowSurface.h"
 
 namespace keystorm {
+
+const bool kOneWindow = false;
+
 namespace {
 
 std::wstring wide(std::string_view utf8) {
@@ -20,11 +26,7 @@ std::wstring wide(std::string_view utf8) {
   return out;
 }
 
-}  // namespace
-
-// Each window is kept from its input context as its frame is set (fix_window_frame).
-void opt_out_of_input_methods() {}
-
+// The frame every window has, and no input context.
 void fix_window_frame(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -44,13 +46,53 @@ void fix_window_frame(SDL_Window* window) {
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+}  // namespace
+
+// SDL has one video driver here.
+void choose_video_driver() {}
+
+// Each window is kept from its input context as its frame is set (map_window).
+void opt_out_of_input_methods() {}
+
+// The system DPI, which Windows reports only to a program that declares itself DPI-aware (in its
+// manifest); otherwise it reports 96 and the scale is 1.
+int desktop_scale(SDL_Window*) {
+  int dpi = 96;
+  if (HDC screen = GetDC(nullptr)) {
+    dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  return scale_for_dpi(dpi);
+}
+
+// Showing a window does not wait on anything here.
+void map_window(SDL_Window* window, SDL_Point place, SDL_Window*) {
+  fix_window_frame(window);
+  show_in_work_area(window, place);
+}
+
+void window_mapped(SDL_Window*, SDL_Point) {}
+
+SDL_Surface* window_picture(SDL_Window* window) {
+  return surface_picture(window);
+}
+
 void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
-  update_window_surface(window, rects, count);
+  update_surface(window, rects, count);
+}
+
+void destroy_window(SDL_Window* window) {
+  forget_surface_picture(window);
+  SDL_DestroyWindow(window);
 }
 
 void report_failure(std::string_view what) {
   const std::wstring text = wide(what);
   MessageBoxW(nullptr, text.c_str(), L"KEYSTORM", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+int end_program(int status) {
+  return status;
 }
 
 }  // namespace keystorm

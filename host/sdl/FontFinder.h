@@ -1,7 +1,9 @@
-// Finding installed fonts by their exact family and style: one implementation per platform,
-// chosen by the build. On Linux fontconfig's list of installed faces (FontFinderFontconfig.cpp);
-// on Windows the installed-fonts lists of the machine and of the user in the registry, and the
-// fonts folder (FontFinderWindows.cpp); on the web none (FontFinderWeb.cpp).
+// The FontFinder seam: finding installed fonts by their exact family and style, one
+// implementation per platform, chosen by the build. On Linux fontconfig's list of installed faces
+// (FontFinderLinux.cpp); on Windows the installed-fonts lists of the machine and of the user in
+// the registry, and the fonts folder (FontFinderWindows.cpp); on the web none (FontFinderWeb.cpp).
+// A new platform provides, in its FontFinder<Platform>.cpp, make_font_finder() and a FontFinder
+// (a platform with no installed fonts finds none, as the web's does).
 //
 // A face counts only when it is installed under exactly that family and style (letter case
 // aside): nothing is substituted, so a name that is not installed is simply not found, and the

@@ -1,24 +1,18 @@
 #include "host/sdl/SdlBackend.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
-#include <cstdlib>
 
 #include "host/Picture.h"
 #include "host/Screen.h"
 #include "host/sdl/Decode.h"
 #include "host/sdl/Desktop.h"
-#include "host/sdl/DesktopScale.h"
 #include "host/sdl/Keys.h"
 #include "host/sdl/MessageBox.h"
+#include "host/sdl/SdlStart.h"
 #include "host/sdl/ShowWindow.h"
 
 namespace keystorm {
 namespace {
-
-// The pixel format screens are drawn in: X11's and Windows' window surfaces, and Offscreen's.
-constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
 
 // About one display refresh: presents closer together than this would not be seen.
 constexpr Time kFrame = std::chrono::microseconds(16'000);
@@ -39,91 +33,11 @@ SDL_Point desktop_place(const WindowSpec& spec, int scale) {
   return {spec.position->x * scale / kTwipsPerPixel, spec.position->y * scale / kTwipsPerPixel};
 }
 
-std::string no_display_message(bool wayland) {
-  const char* display = std::getenv("DISPLAY");
-  std::string message =
-      display && *display ? "no display: cannot open the X display \"" + std::string(display) + "\""
-                          : std::string("no display: DISPLAY is not set");
-  if (wayland) message += ", and no Wayland display answers either";
-  return message;
-}
-
-// Windows are drawn in true colour; a display with a colour palette (8 bits a pixel) has no
-// window format SDL can draw into. Empty when the depth is fine.
-std::string unsupported_depth() {
-  SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
-  const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
-  if (mode.format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(mode.format) &&
-      bits >= 15)
-    return {};
-  std::string depth = bits > 0 ? " (" + std::to_string(bits) + " bits a pixel)" : "";
-  return "the display's colour depth" + depth +
-         " is not supported: keystorm needs a display of 16 bits a pixel or more";
-}
-
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string& error,
                                                InputMethodEnvironment environment) {
-  // Letters are key-downs, never an input method's: told to the libraries before SDL starts.
-  if (environment == InputMethodEnvironment::OptOut) opt_out_of_input_methods();
-  // The window's own surface, drawn by the CPU: faster to start, lighter and, for this little
-  // drawing, cheaper than SDL's default of Mesa's software OpenGL.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // The host decides when the program ends: when no screen is loaded.
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // A desktop program in a window: it neither holds off the screensaver nor asks a compositor
-  // to step aside, as games in full screen do.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // A click counts also when it gives the window the focus: every screen's window takes the
-  // focus as it opens, and SDL would otherwise drop a click that comes right after, or the
-  // player's first click on a window that a window manager had left unfocused.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // Only drivers that reach a display; left to itself SDL ends up drawing nowhere. Wayland only
-  // where a session announces one: elsewhere its library prints complaints of its own. Windows
-  // has its one driver, the web its page's canvas.
-  const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
-#if defined(__EMSCRIPTEN__)
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
-  // Keys count while the canvas has the focus: the page's own controls keep theirs.
-  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-#elif !defined(_WIN32)
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
-#endif
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    // SDL_VIDEODRIVER in the environment wins over the hint: name the driver it asked for.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked && *asked && std::string_view(asked) != "x11") {
-      error = std::string("no display: SDL_VIDEODRIVER asks for the \"") + asked +
-              "\" video driver, which does not start: " + SDL_GetError();
-    } else {
-      error = no_display_message(wayland);
-    }
-    return nullptr;
-  }
-  // SDL_VIDEODRIVER in the environment still wins over the hint.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-    SDL_Quit();
-    error = "no display: SDL's \"" + driver + "\" video driver shows nothing";
-    return nullptr;
-  }
-  if (const std::string depth = unsupported_depth(); !depth.empty()) {
-    SDL_Quit();
-    error = depth;
-    return nullptr;
-  }
-  if (TTF_Init() != 0) {
-    error = std::string("SDL2_ttf cannot start: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  // Keys arrive as key-downs; composed text is of no use. SDL starts its text input with the
-  // video: on Wayland that hands the keys to the compositor's input method, and anywhere to an
-  // input method SDL has reached.
-  SDL_StopTextInput();
+  if (!start_sdl(error, environment)) return nullptr;
   // Which of the layouts' fonts are installed, asked once for all of them, before any window.
   auto fonts = std::make_unique<FontBook>(make_font_finder());
   fonts->prepare();
@@ -140,8 +54,7 @@ SdlBackend::~SdlBackend() {
   m_kept.reset();
   m_icon.reset();
   m_fonts.reset();
-  TTF_Quit();
-  SDL_Quit();
+  stop_sdl();
 }
 
 Time SdlBackend::now() const {
@@ -217,18 +130,9 @@ bool SdlBackend::open_window(Screen& screen) {
 
 bool SdlBackend::attach_canvas(Window& w) {
   w.canvas.reset();
-  w.staging.reset();
-  SDL_Surface* surface = SDL_GetWindowSurface(w.window.get());
+  // The window's picture, in the format every platform draws in (Desktop.h).
+  SDL_Surface* surface = window_picture(w.window.get());
   std::string error = surface ? "" : SDL_GetError();
-  // SDL blends texts and pictures into a surface of another channel order (a browser's canvas
-  // is red first) with a rounding of its own, a level or two off at the edges of letters. Such a
-  // window is drawn in the order X11 and Windows give, and copied over as it is.
-  if (surface && surface->format->format != kCanvasFormat) {
-    w.staging.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, kCanvasFormat));
-    if (w.staging) SDL_SetSurfaceBlendMode(w.staging.get(), SDL_BLENDMODE_NONE);
-    surface = w.staging.get();
-    if (!surface) error = SDL_GetError();
-  }
   if (surface) w.canvas = Canvas::create(surface, *m_fonts, error, std::max(m_scale, 1));
   if (!w.canvas) fail("cannot draw in a window: " + error);
   return w.canvas != nullptr;
@@ -270,10 +174,6 @@ void SdlBackend::draw(Window& w) {
   const std::vector<SDL_Rect>& drawn = w.canvas->paint(*w.screen);
   w.last_present = now();
   SDL_Window* window = w.window.get();
-  if (w.staging) {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    for (SDL_Rect rect : drawn) SDL_BlitSurface(w.staging.get(), &rect, target, &rect);
-  }
   if (w.shown) {
     // Nothing drawn, nothing to show (no rectangles would mean the whole window).
     if (!drawn.empty()) update_window(window, drawn.data(), static_cast<int>(drawn.size()));
@@ -369,6 +269,13 @@ void SdlBackend::redisplay(Window& w) {
   if (w.shown) update_window(w.window.get());
 }
 
+void SdlBackend::redraw(Uint32 window_id) {
+  Window* w = find(window_id);
+  if (!w || !w->canvas) return;
+  w->screen->damage().add_all();
+  draw(*w);
+}
+
 void SdlBackend::drain(std::vector<InputEvent>& out) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) translate(event, out);
@@ -413,21 +320,20 @@ void SdlBackend::message_ok(std::string_view text) {
   SDL_PumpEvents();
   SDL_FlushEvent(SDL_KEYDOWN);
 
-  bool quit = false;
+  std::optional<MessageBox::End> end;
+  std::string error;
   {
-    MessageBox box(*m_fonts, std::max(m_scale, 1));
-    std::string error;
-    if (!box.open(text, owner ? owner->window.get() : nullptr, m_icon.get(), error)) {
-      fail("cannot open the message box: " + error);
-      return;
-    }
-    quit = run_message_box(box) == BoxEnd::Quit;
+    MessageBox box(*m_fonts, std::max(m_scale, 1), *m_waiter,
+                   {.has_window = [this](Uint32 id) { return find(id) != nullptr; },
+                    .redisplay = [this](Uint32 id) { redisplay(*find(id)); },
+                    .redraw = [this](Uint32 id) { redraw(id); }});
+    end = box.run(text, owner ? owner->window.get() : nullptr, m_icon.get(), error);
   }
-  // Over the one window the box was drawn into the screen's own picture.
-  if (kOneWindow && owner && owner->canvas) {
-    owner->screen->damage().add_all();
-    draw(*owner);
+  if (!end) {
+    fail("cannot open the message box: " + error);
+    return;
   }
+  const bool quit = *end == MessageBox::End::Quit;
   if (quit) {
     SDL_Event again{};
     again.type = SDL_QUIT;
@@ -444,30 +350,6 @@ SdlBackend::Window* SdlBackend::newest_shown() {
     if ((*it)->shown) return it->get();
   }
   return nullptr;
-}
-
-SdlBackend::BoxEnd SdlBackend::run_message_box(MessageBox& box) {
-  for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (const std::optional<BoxEnd> end = message_box_event(box, event)) return *end;
-    }
-    sleep_until_input(std::nullopt);
-  }
-}
-
-std::optional<SdlBackend::BoxEnd> SdlBackend::message_box_event(MessageBox& box,
-                                                                const SDL_Event& event) {
-  if (event.type == SDL_QUIT) return BoxEnd::Quit;
-  if (box.handle(event)) return BoxEnd::Dismissed;
-  if (event.type != SDL_WINDOWEVENT) return std::nullopt;
-  // Nothing reaches the screens meanwhile, but their windows stay drawn, and closing one ends
-  // the program as it would without the box.
-  Window* w = find(event.window.windowID);
-  if (!w) return std::nullopt;
-  if (event.window.event == SDL_WINDOWEVENT_EXPOSED) redisplay(*w);
-  if (event.window.event == SDL_WINDOWEVENT_CLOSE) return BoxEnd::Quit;
-  return std::nullopt;
 }
 
 }  // namespace keystorm

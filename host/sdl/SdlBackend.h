@@ -7,11 +7,12 @@
 // desktop place or centred; the place is set again once shown, because a window manager puts
 // the frame, not the client area, where it was asked. Windows have a fixed size.
 //
-// Each Canvas draws into its window's own surface (SDL's software renderer: no GPU, no GL), and
-// only the damaged rectangles go to the display. The damage of timer ticks goes no more often
-// than about 60 times a second (timer ticks stay on time meanwhile); the answer to a key or a
-// click goes at once. wait() sleeps until input comes or the next deadline passes, the
-// platform's own way (Waiter.h): no busy loop, no polling at a fixed rate.
+// Each Canvas draws into its window's picture (window_picture, Desktop.h; SDL's software
+// renderer: no GPU, no GL), and only the damaged rectangles go to the display. The damage of
+// timer ticks goes no more often than about 60 times a second (timer ticks stay on time
+// meanwhile); the answer to a key or a click goes at once. wait() sleeps until input comes or the
+// next deadline passes, the platform's own way (Waiter.h): no busy loop, no polling at a fixed
+// rate.
 //
 // Every screen is drawn at the desktop's whole-number scale (DesktopScale.h), read once, through
 // the first window: its size, its place on the desktop, its lines, texts and pictures; clicks
@@ -22,9 +23,8 @@
 // press or release gives its place in twips (the middle of the pixel); the close button asks
 // the host to unload the window's screen.
 //
-// message_ok opens our own modal box (MessageBox.h). SDL's offscreen and dummy video drivers
-// draw nowhere, and SDL falls back to them when no display opens, so create() refuses them:
-// a game with no display reports it and stops. Tests draw with Offscreen.h instead.
+// SDL starts and stops with the backend (SdlStart.h); message_ok shows our own modal box
+// (MessageBox.h), which serves the events while it is open.
 #pragma once
 
 #include <chrono>
@@ -37,19 +37,15 @@
 #include "host/sdl/Canvas.h"
 #include "host/sdl/FontBook.h"
 #include "host/sdl/SdlPtr.h"
+#include "host/sdl/SdlStart.h"
 #include "host/sdl/Waiter.h"
 
 namespace keystorm {
 
-class MessageBox;
-
 class SdlBackend final : public Backend {
  public:
-  // What create() tells the libraries about input methods before SDL starts. The program always
-  // opts out through its environment (Desktop.h). Keep leaves the environment as it was given,
-  // so that SDL reaches the desktop's input method: only for a test that the stop of SDL's text
-  // input at start-up keeps the letters the game's on its own.
-  enum class InputMethodEnvironment { OptOut, Keep };
+  // What create() tells the libraries about input methods before SDL starts (SdlStart.h).
+  using InputMethodEnvironment = keystorm::InputMethodEnvironment;
 
   // Starts SDL on a real display; nullptr and one line saying why when there is none, or when
   // SDL refuses to start.
@@ -74,7 +70,6 @@ class SdlBackend final : public Backend {
     Screen* screen = nullptr;
     SdlPtr<SDL_Window> window;
     Uint32 id = 0;
-    SdlPtr<SDL_Surface> staging;  // what the canvas draws into, where not the window's surface
     std::unique_ptr<Canvas> canvas;
     bool shown = false;        // mapped, or asked to be
     bool first_frame = false;  // its first frame is on the display (reported to the host)
@@ -95,10 +90,8 @@ class SdlBackend final : public Backend {
   bool first_frame_shown(Window& w);
   // Puts the window's surface on the display again (it was uncovered), once it is shown.
   void redisplay(Window& w);
-  // The message box's loop: it ends when the box is dismissed or the program is asked to end.
-  enum class BoxEnd { Dismissed, Quit };
-  BoxEnd run_message_box(MessageBox& box);
-  std::optional<BoxEnd> message_box_event(MessageBox& box, const SDL_Event& event);
+  // Draws the window's screen anew, whole (the message box was drawn over it).
+  void redraw(Uint32 window_id);
   // The newest window that shows (or is asked to), the message box's owner.
   Window* newest_shown();
   void drain(std::vector<InputEvent>& out);

@@ -5,10 +5,9 @@
 
 #include <memory>
 
-namespace keystorm {
+#include "host/sdl/Desktop.h"
 
-// SDL_DestroyWindow, and what SDL leaves of the window behind (ShowWindow.cpp).
-void destroy_window(SDL_Window* window);
+namespace keystorm {
 
 struct SdlDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

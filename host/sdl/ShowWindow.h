@@ -1,21 +1,12 @@
-// Showing a top-level window where it belongs, for the screens and the message box alike.
+// Showing a top-level window where it belongs, for the screens and the message box alike: the
+// placement every platform shares. How a window is framed and mapped is the platform's
+// (map_window and window_mapped, Desktop.h); nothing here or there waits on the window manager.
 //
-// Nothing here waits on the window manager. SDL_ShowWindow on X11 blocks until the window
-// manager maps the window, which a window manager may put off indefinitely (a window opened on
-// a virtual desktop the player is not looking at); so on X11 the window is prepared and mapped
-// here, and the program goes on serving its events. When SDL reports the window shown (its
-// MapNotify), window_shown() gives it the focus.
-//
-// Before the map every window gets a fixed frame: move and close only (no minimise, maximise or
-// resize), a border, a title and a window menu, and a size that cannot change. Its size hints
-// ask for static gravity, so a window manager puts the client area, not the frame, at the
-// place asked for. A window that would leave the desktop's work area at its place is moved
-// just enough to fit (fit_in_area).
+// A window goes with its client area at its designed place (or centred on its display); one that
+// would leave the desktop's work area there is moved just enough to fit (fit_in_area).
 #pragma once
 
 #include <SDL.h>
-
-#include "host/sdl/Desktop.h"
 
 namespace keystorm {
 
@@ -32,15 +23,22 @@ struct FrameExtents {
 SDL_Point fit_in_area(SDL_Point place, int width, int height, const FrameExtents& frame,
                       const SDL_Rect& area);
 
-// Shows a hidden window whose surface already holds its first frame, with its client area's
+// The work area of the display the window is on (the whole display where none is known).
+SDL_Rect work_area(SDL_Window* window);
+
+// Shows a hidden window whose picture already holds its first frame, with its client area's
 // top-left at (x, y) on the desktop (SDL_WINDOWPOS_CENTERED: centred), or moved to fit the work
 // area. A window with an owner (the message box) is the owner's transient and opens on the
 // owner's virtual desktop. Returns at once.
 void show_window_at(SDL_Window* window, int x, int y, SDL_Window* owner = nullptr);
 
-// SDL has reported the window shown (mapped): put its picture on the display, raise it and
-// give it the keyboard focus; and now that its frame is known, move it again if it leaves the
-// work area. x, y as given to show_window_at.
+// SDL has reported the window shown (mapped): once the platform has done its part
+// (window_mapped), put its picture on the display, raise it and give it the keyboard focus.
+// x, y as given to show_window_at.
 void window_shown(SDL_Window* window, int x, int y);
+
+// SDL's own way of showing a window, for a platform where it does not wait: at `place`, moved
+// into the work area, shown, raised and focused.
+void show_in_work_area(SDL_Window* window, SDL_Point place);
 
 }  // namespace keystorm

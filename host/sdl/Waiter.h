@@ -1,6 +1,8 @@
-// How the event loop sleeps until the next deadline or input: the one part of the loop that
-// differs by platform. The build picks one implementation: WaiterX11.cpp (Linux),
-// WaiterWindows.cpp (Windows) or WaiterWeb.cpp (the web, where the wait gives the page its loop).
+// The Waiter seam: how the event loop sleeps until the next deadline or input, the one part of the
+// loop that differs by platform. The build picks one implementation: WaiterLinux.cpp (on the X
+// server's connection), WaiterWindows.cpp or WaiterWeb.cpp (where the wait gives the page its
+// loop). A new platform provides, in its Waiter<Platform>.cpp, Waiter::create() and a Waiter
+// that keeps the promise below.
 //
 // The loop drains SDL's events, then waits here; wait() returns once input may have come (the
 // loop drains again to see) or the deadline has passed. It may return early, never late by more
