@@ -286,6 +286,20 @@ class Page:
         self.navigate(self.js("return location.href"))
 
     # Inputs dispatched from script, for what an engine's driver cannot send.
+    # Firefox's and WebKit's: keys through the driver's key actions (keys()), and what no driver
+    # sends dispatched from script. Chromium sends each through DevTools.
+    def key(self, letter):
+        self.keys(letter)
+
+    def enter(self):
+        self.keys("\ue006")  # Return: Enter on the main block
+
+    def ime_key(self, letter):
+        self.dispatch_ime_key(letter)
+
+    def insert_text(self, text):
+        self.dispatch_text(text)
+
     def dispatch_ime_key(self, letter):
         """A letter key as the browser reports it while an input method composes with it."""
         self.js("""
@@ -359,7 +373,18 @@ class Page:
 
 # --- Chromium -------------------------------------------------------------------------------------
 
-class ChromiumPage(Page):
+class SeleniumPage(Page):
+    """An engine driven through selenium (Chromium's and WebKit's drivers): self.driver."""
+
+    def cover(self, seconds):
+        game = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        time.sleep(seconds)
+        self.driver.close()
+        self.driver.switch_to.window(game)
+
+
+class ChromiumPage(SeleniumPage):
     engine = "chromium"
     BINARY = "/usr/bin/chromium"
     DRIVER = "/usr/bin/chromedriver"
@@ -441,13 +466,6 @@ class ChromiumPage(Page):
             self.cdp("Input.imeSetComposition", text=text, selectionStart=len(text),
                      selectionEnd=len(text))
         self.cdp("Input.insertText", text=committed)
-
-    def cover(self, seconds):
-        game = self.driver.current_window_handle
-        self.driver.switch_to.new_window("tab")
-        time.sleep(seconds)
-        self.driver.close()
-        self.driver.switch_to.window(game)
 
     @classmethod
     def version(cls):
@@ -671,18 +689,6 @@ class FirefoxPage(Page):
         steps += [{"type": "keyUp", "value": v} for v in reversed(values)]
         self.actions({"type": "key", "id": "keyboard", "actions": steps})
 
-    def key(self, letter):
-        self.keys(letter)
-
-    def enter(self):
-        self.keys("\ue006")  # Return: Enter on the main block
-
-    def ime_key(self, letter):
-        self.dispatch_ime_key(letter)
-
-    def insert_text(self, text):
-        self.dispatch_text(text)
-
     def cover(self, seconds):
         other = self.bidi.command("browsingContext.create", type="tab")["context"]
         time.sleep(seconds)
@@ -758,7 +764,7 @@ class _ProxyHandler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
-class WebKitPage(Page):
+class WebKitPage(SeleniumPage):
     engine = "webkit"
     BINARY = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
     DRIVER = "/usr/bin/WebKitWebDriver"
@@ -883,25 +889,6 @@ class WebKitPage(Page):
         for v in reversed(values):
             chain.key_up(v)
         chain.perform()
-
-    def key(self, letter):
-        self.keys(letter)
-
-    def enter(self):
-        self.keys("\ue006")  # Return: Enter on the main block
-
-    def ime_key(self, letter):
-        self.dispatch_ime_key(letter)
-
-    def insert_text(self, text):
-        self.dispatch_text(text)
-
-    def cover(self, seconds):
-        game = self.driver.current_window_handle
-        self.driver.switch_to.new_window("tab")
-        time.sleep(seconds)
-        self.driver.close()
-        self.driver.switch_to.window(game)
 
     @classmethod
     def version(cls):
