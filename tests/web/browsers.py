@@ -143,7 +143,7 @@ class Processes:
         for pid, (_, started) in table.items():
             if pid in below or (self.home and self.home in _command_line(pid)):
                 self.known.setdefault(pid, started)
-        return [pid for pid in self.known if _stat(pid) and _stat(pid)[1] == self.known[pid]]
+        return [pid for pid in self.known if self._alive(pid)]
 
     def end(self, grace=5.0):
         alive = self.scan()
@@ -226,6 +226,11 @@ class Page:
 
     def pids(self):
         return self.processes.scan()
+
+    @classmethod
+    def version(cls):
+        """The browser's name and version, as its binary says them."""
+        return subprocess.run([cls.BINARY, "--version"], capture_output=True, text=True).stdout.strip()
 
     def wait(self, what, condition, timeout=TIMEOUT):
         return wait_for(what, condition, timeout, detail=lambda: "; page says: " + self.status())
@@ -467,10 +472,6 @@ class ChromiumPage(SeleniumPage):
                      selectionEnd=len(text))
         self.cdp("Input.insertText", text=committed)
 
-    @classmethod
-    def version(cls):
-        return subprocess.run([cls.BINARY, "--version"], capture_output=True, text=True).stdout.strip()
-
 
 # --- Firefox, through WebDriver BiDi ---------------------------------------------------------------
 
@@ -694,10 +695,6 @@ class FirefoxPage(Page):
         time.sleep(seconds)
         self.bidi.command("browsingContext.close", context=other)
         self.bidi.command("browsingContext.activate", context=self.context)
-
-    @classmethod
-    def version(cls):
-        return subprocess.run([cls.BINARY, "--version"], capture_output=True, text=True).stdout.strip()
 
 
 class JavaScriptError(Exception):
