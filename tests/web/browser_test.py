@@ -115,10 +115,10 @@ class PageTest(unittest.TestCase):
         with open(os.path.join(self.references, name + ".texts")) as f:
             texts = [tuple(int(v) for v in line.split()) for line in f if line.strip()]
         if page:
-            found = []
+            found = []  # the last canvas read, and how it compared
             def alike():  # noqa: E306
-                found[:] = [page.canvas()]
-                found.append(compare(found[0], linux, texts, band, masks))
+                shot = page.canvas()
+                found[:] = [shot, compare(shot, linux, texts, band, masks)]
                 return found[1][1] <= TEXT_EDGE_LEVELS and found[1][2] == 0
             try:
                 wait_for("the screen " + name + " drawn", alike, 5, 0.1)
@@ -126,7 +126,7 @@ class PageTest(unittest.TestCase):
                 pass  # what differs is reported below
             web = found[0]
         self.assertEqual((web.width, web.height), (linux.width, linux.height), name)
-        differ, worst_text, worst_else = compare(web, linux, texts, band, masks)
+        differ, worst_text, worst_else = found[1] if page else compare(web, linux, texts, band, masks)
         if differ:
             web.save_ppm(os.path.join(ARGS.artifacts, ARGS.engine + "-" + name + ".ppm"))
             linux.save_ppm(os.path.join(ARGS.artifacts, "linux-" + name + ".ppm"))
