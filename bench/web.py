@@ -246,7 +246,7 @@ def key_to_frame(engine, url, keys):
     while len(answers) < keys:
         page = ENGINES[engine](url)
         try:
-            page.wait("the title's first frame", lambda: title_drawn(page))
+            page.wait_title()
             page.click(*PRACTICE_BUTTON)
             page.wait_screen(MENU)
             page.click(*entry)

@@ -30,7 +30,7 @@ import time
 import unittest
 
 from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, ChromiumPage,
-                      Picture, Server, title_drawn, wait_for)
+                      Picture, Server, wait_for)
 
 # How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
 # text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
@@ -95,14 +95,14 @@ class PageTest(unittest.TestCase):
         cls.server.stop()
         shutil.rmtree(cls.references, ignore_errors=True)
 
-    def open(self, before_load=None):
-        page = ENGINES[ARGS.engine](self.server.url(), before_load)
+    def open(self, before_load=None, url=None):
+        page = ENGINES[ARGS.engine](url or self.server.url(), before_load)
         self.addCleanup(page.close)
         return page
 
-    def open_title(self):
-        page = self.open()
-        page.wait("the title's first frame", lambda: title_drawn(page))
+    def open_title(self, url=None):
+        page = self.open(url=url)
+        page.wait_title()
         return page
 
     def reference(self, name):
@@ -188,7 +188,7 @@ class WebBuild(PageTest):
         time.sleep(0.2)
         self.assertTrue(self.box_shown(page.canvas()), "the box went by itself")
         page.enter()
-        page.wait("the title again", lambda: title_drawn(page))
+        page.wait_title("the title again")
 
     @staticmethod
     def box_shown(shot):
@@ -261,7 +261,7 @@ class WebBuild(PageTest):
         page.wait("the page to say the program has ended",
                   lambda: "終了" in page.status() and page.js("return document.getElementById('window').hidden"))
         page.click_element("#status button")
-        page.wait("the title after starting again", lambda: title_drawn(page))
+        page.wait_title("the title after starting again")
 
     def test_a_browser_without_webassembly_is_told_so(self):
         page = self.open(before_load="delete window.WebAssembly;")
@@ -364,24 +364,18 @@ class App(PageTest):
         self.addCleanup(site.close)
         return site
 
-    def open_site(self, site):
-        page = ENGINES[ARGS.engine](site.url())
-        self.addCleanup(page.close)
-        page.wait("the title's first frame", lambda: title_drawn(page))
-        return page
-
     def wait_controlled(self, page):
         """The worker active and the page in its hands: a page loaded before the worker was
         active is reloaded once, as a player's next visit would be."""
         page.wait("the worker to be active", lambda: worker(page).get("active") == "activated")
         if not worker(page).get("controlled"):
             page.reload()
-            page.wait("the title's first frame", lambda: title_drawn(page))
+            page.wait_title()
         page.wait("the worker to control the page", lambda: worker(page).get("controlled"))
 
     def visit(self, page, url):
         page.navigate(url)
-        page.wait("the title's first frame", lambda: title_drawn(page))
+        page.wait_title()
 
     def test_the_manifest_makes_an_installable_app(self):
         page = self.open_title()
@@ -407,7 +401,7 @@ class App(PageTest):
 
     def test_a_second_visit_plays_with_no_network(self):
         site = self.site()
-        page = self.open_site(site)
+        page = self.open_title(site.url())
         self.wait_controlled(page)
         site.server.stop()
         self.visit(page, site.url())
@@ -424,7 +418,7 @@ class App(PageTest):
     def test_a_new_build_takes_over_whole_by_the_second_visit(self):
         site = self.site()
         old = build_name(site.folder)
-        page = self.open_site(site)
+        page = self.open_title(site.url())
         self.wait_controlled(page)
         self.assertEqual(page.js(RUNNING), expected_run(old))
         new, name = site.make_build(mark_build_b)
@@ -439,7 +433,7 @@ class App(PageTest):
     def test_a_build_whose_files_do_not_match_never_takes_over(self):
         site = self.site()
         old = build_name(site.folder)
-        page = self.open_site(site)
+        page = self.open_title(site.url())
         self.wait_controlled(page)
 
         def wasm_changed(folder):  # after the stamp: sw.js names the wasm it had before
@@ -467,9 +461,9 @@ class App(PageTest):
                 site = self.site()
                 break_it(site.folder)
                 drop_compressed(site.folder, "sw.js")
-                page = self.open_site(site)
+                page = self.open_title(site.url())
                 page.reload()
-                page.wait("the title's first frame", lambda: title_drawn(page))
+                page.wait_title()
                 page.click(*PRACTICE_BUTTON)
                 page.wait_screen(MENU)
                 self.assertIsNone(page.js("return navigator.serviceWorker.getRegistration()"
@@ -486,7 +480,7 @@ class App(PageTest):
         url = site.url().replace("127.0.0.1", "keystorm.test")
         page = Elsewhere(url)
         self.addCleanup(page.close)
-        page.wait("the title's first frame", lambda: title_drawn(page))
+        page.wait_title()
         self.assertEqual(page.js("return [window.isSecureContext, 'serviceWorker' in navigator]"),
                          [False, False])
         page.click(*PRACTICE_BUTTON)
@@ -542,7 +536,7 @@ class Touch(PageTest):
         for touch in (False, True):
             with self.subTest(touch=touch):
                 page = self.open(before_load=NO_FINE_POINTER if touch else None)
-                page.wait("the title's first frame", lambda: title_drawn(page))
+                page.wait_title()
                 hint = page.js(HINT)
                 self.assertEqual(hint["shown"], touch)
                 if touch:
@@ -557,7 +551,7 @@ class Touch(PageTest):
 
     def open_drill_by_touch(self):
         page = self.open(before_load=NO_FINE_POINTER)
-        page.wait("the title's first frame", lambda: title_drawn(page))
+        page.wait_title()
         page.tap(*PRACTICE_BUTTON)
         page.wait_screen(MENU)
         caption, entry, _, row = DRILLS["top-row"]

@@ -245,6 +245,9 @@ class Page:
     def title(self):
         return self.js("return document.title")
 
+    def wait_title(self, what="the title's first frame"):
+        self.wait(what, lambda: title_drawn(self))
+
     def wait_screen(self, caption, width=None):
         self.wait("the screen " + caption, lambda: self.title() == caption and
                   (width is None or self.js("return document.getElementById('canvas').width") == width))
