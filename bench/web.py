@@ -45,8 +45,8 @@ import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, Server, cpu_seconds,  # noqa: E402
-                      title_drawn)
+from browsers import (DRILLS, ENGINES, GREEN_LINE, MENU, PRACTICE_BUTTON, Server,  # noqa: E402
+                      cpu_seconds, title_drawn)
 
 STAMP = os.path.join(ROOT, "scripts", "web-stamp")
 NAMES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
@@ -77,7 +77,7 @@ WATCH = """
 })();
 """
 
-GREEN = [0xC0, 0xFF, 0xC0, 0xFF]
+GREEN = list(GREEN_LINE) + [0xFF]  # the title's first picture at (10, 24), as RGBA
 ANSWER_WITHIN = 0.040  # s: a key that changes nothing in this time scored nothing
 TOP_ROW_KEYS_A_RUN = 55  # 5500 points: the drill's end at 6000 stays out of the way
 
