@@ -14,14 +14,14 @@ const BUILD = "";
 const FILES = {};
 
 const CACHE = "keystorm-" + BUILD;
+const FOLDER = new URL("./", self.location.href);  // the page's, and the worker's scope
 
 // The file a request of this page's asks for: its name within the worker's folder, or none.
 function fileOf(request) {
   if (request.method !== "GET") return null;
   const url = new URL(request.url);
-  const folder = new URL("./", self.location.href);
-  if (url.origin !== folder.origin || !url.pathname.startsWith(folder.pathname)) return null;
-  const name = url.pathname.slice(folder.pathname.length) || "index.html";
+  if (url.origin !== FOLDER.origin || !url.pathname.startsWith(FOLDER.pathname)) return null;
+  const name = url.pathname.slice(FOLDER.pathname.length) || "index.html";
   return Object.prototype.hasOwnProperty.call(FILES, name) ? name : null;
 }
 
@@ -33,7 +33,7 @@ async function fetchBuild() {
   const cache = await caches.open(CACHE);
   try {
     for (const [name, sum] of Object.entries(FILES)) {
-      const url = new URL(name, self.location.href);
+      const url = new URL(name, FOLDER);
       // "no-cache": the browser asks the server whether its copy is still current, so a stale
       // copy never slips in, and an unchanged file is not downloaded twice.
       const response = await fetch(url, { cache: "no-cache" });
@@ -71,7 +71,7 @@ self.addEventListener("activate", (event) => {
 async function answer(request, name) {
   try {
     const wanted = new URL(request.url).searchParams.get("build") || BUILD;
-    const kept = await caches.match(new URL(name, self.location.href),
+    const kept = await caches.match(new URL(name, FOLDER),
                                     { cacheName: "keystorm-" + wanted });
     if (kept) return kept;
   } catch (error) {
