@@ -95,18 +95,15 @@ SDL_Surface* window_picture(SDL_Window* window) {
 }
 
 void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
-  copy_to_surface(window, rects, count);
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  // Only a surface in the canvas's order and packed rows can be shown as it is.
+  // Only a surface in the canvas's order and packed rows can be shown as it is; any other goes
+  // SDL's way.
   if (!surface || surface->format->format != SDL_PIXELFORMAT_XBGR8888 ||
       surface->pitch != surface->w * 4) {
-    if (rects && count > 0) {
-      SDL_UpdateWindowSurfaceRects(window, rects, count);
-    } else {
-      SDL_UpdateWindowSurface(window);
-    }
+    update_surface(window, rects, count);
     return;
   }
+  copy_to_surface(window, rects, count);
   const SDL_Rect whole{0, 0, surface->w, surface->h};
   if (!rects || count <= 0) {
     rects = &whole;
