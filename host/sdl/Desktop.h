@@ -35,8 +35,7 @@ void choose_video_driver();
 // map_window gives it its frame; the web: nothing, the browser keeps them from the canvas.
 void opt_out_of_input_methods();
 
-// --- Windows
-// --------------------------------------------------------------------------------------
+// --- Windows -------------------------------------------------------------------------------------
 
 // How many device pixels the desktop wants for each pixel of a 96-dpi layout, read through one of
 // the program's windows (DesktopScale.h has the rules all platforms share).
@@ -70,8 +69,7 @@ void update_window(SDL_Window* window, const SDL_Rect* rects = nullptr, int coun
 // colormap).
 void destroy_window(SDL_Window* window);
 
-// --- The end
-// --------------------------------------------------------------------------------------
+// --- The end -------------------------------------------------------------------------------------
 
 // Tells the player why the program cannot go on: one line "keystorm: <what>" on standard error
 // on Linux; on Windows, where no console shows, a message box with the same words; on the web, a

@@ -11,9 +11,9 @@
 
 namespace keystorm {
 
-// Desktop.h's window_picture and update_window for the desktops; copy_to_surface is the
-// conversion alone (none: the whole), and forget_surface_picture frees the copy, as the window is
-// destroyed.
+// Desktop.h's window_picture, and its update_window where SDL shows the surface; copy_to_surface
+// is the conversion alone (none: the whole), and forget_surface_picture frees the copy, as the
+// window is destroyed.
 SDL_Surface* surface_picture(SDL_Window* window);
 void update_surface(SDL_Window* window, const SDL_Rect* rects, int count);
 void copy_to_surface(SDL_Window* window, const SDL_Rect* rects, int count);
