@@ -263,11 +263,36 @@ class WebBuild(PageTest):
         page.click_element("#status button")
         page.wait_title("the title after starting again")
 
+    def test_the_page_plays_within_its_policy_and_the_policy_holds(self):
+        page = self.open(before_load=POLICY_BREACHES)
+        page.wait_title()
+        page.click(*PRACTICE_BUTTON)
+        page.wait_screen(MENU)
+        page.enter()  # a key through the page's own handlers
+        self.assertEqual(page.js("return __breaches"), [])
+        policy = page.js("return document.querySelector("
+                         "'meta[http-equiv=\"Content-Security-Policy\"]').content")
+        for words in ("object-src 'none'", "base-uri 'none'", "'wasm-unsafe-eval'"):
+            self.assertIn(words, policy)
+        # A script that is not the page's own does not run, inline or as a handler.
+        page.js("""const script = document.createElement('script');
+                   script.textContent = 'window.__ran = true;';
+                   document.head.appendChild(script);
+                   document.body.setAttribute('onclick', 'window.__ran = true;');
+                   document.body.click();""")
+        page.wait("the policy's word on both", lambda: len(page.js("return __breaches")) >= 2)
+        self.assertIsNone(page.js("return window.__ran || null"))
+
     def test_a_browser_without_webassembly_is_told_so(self):
         page = self.open(before_load="delete window.WebAssembly;")
         page.wait("the page's word", lambda: "WebAssembly" in page.status())
         self.assertNotIn("\n", page.status())
 
+
+# Before the page's scripts: every breach of the page's Content-Security-Policy, kept.
+POLICY_BREACHES = """window.__breaches = [];
+document.addEventListener('securitypolicyviolation',
+                          (e) => __breaches.push(e.effectiveDirective + ' ' + e.blockedURI));"""
 
 # The worker, as the page sees it: the registration's state and what it controls.
 WORKER = """return navigator.serviceWorker.getRegistration().then((r) => ({
@@ -572,13 +597,37 @@ class Touch(PageTest):
     def test_letters_the_on_screen_keyboard_enters_count_as_keys(self):
         page, row = self.open_drill_by_touch()
         shown = page.canvas()
-        page.insert_text(row)  # one of them is the key shown: the drill moves on
+        for letter in row:  # one of them is the key shown: the drill moves on
+            page.insert_text(letter)
         page.wait("the letters to reach the game", lambda: page.js("return __canvasKeys.length") >= len(row))
         self.assertEqual("".join(page.js("return __canvasKeys")), row)
         page.wait("the drill to take a key", lambda: page.canvas().rgb != shown.rgb)
         self.assertEqual(page.js("return [document.activeElement.id, document.getElementById('keys').value]"),
                          ["keys", ""])
         self.assert_page_still(page)
+
+    def test_many_letters_at_once_count_as_nothing(self):
+        # What one tap commits in many letters is no key press of the player's: a suggestion
+        # taken, a word glided or pasted, autocorrect's replacement. A letter alone after it
+        # still counts.
+        page, _ = self.open_drill_by_touch()
+        insertions = {
+            "a suggestion taken": (page.insert_text, "hello "),
+            "a word glided, as it composes": (lambda text: page.compose([text], text), "qwerty"),
+            "a paste": (lambda text: page.dispatch(None, [
+                ["InputEvent", "input", {"data": text, "inputType": "insertFromPaste"}]]), "qwerty"),
+            "autocorrect": (lambda text: page.dispatch(None, [
+                ["InputEvent", "input", {"data": text, "inputType": "insertReplacementText"}]]), "q"),
+        }
+        for name, (insert, text) in insertions.items():
+            with self.subTest(insertion=name):
+                page.js("__canvasKeys.length = 0;")
+                insert(text)
+                page.insert_text("p")
+                page.wait("the letter after it", lambda: page.js("return __canvasKeys.length") >= 1)
+                page.next_frame()
+                self.assertEqual(page.js("return __canvasKeys"), ["p"])
+                self.assertEqual(page.js("return document.getElementById('keys').value"), "")
 
     def test_a_composed_letter_counts_once(self):
         page, _ = self.open_drill_by_touch()
@@ -591,6 +640,100 @@ class Touch(PageTest):
                 # What was composed is gone from the field, and never showed.
                 self.assertEqual(page.js("return document.getElementById('keys').value"), "")
                 self.assert_page_still(page)
+
+
+# Where the window shows, and what of it: its frame's and its canvas's boxes in CSS pixels, the
+# part of the page that shows (the visual viewport), how far the page scrolls sideways, and the
+# canvas's own pixels to each CSS pixel shown.
+SHOWN = """
+    const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+                          return [r.left, r.top, r.right, r.bottom]; };
+    const view = window.visualViewport || {width: innerWidth, height: innerHeight, scale: 1};
+    const canvas = document.getElementById('canvas');
+    return {frame: box('window'), canvas: box('canvas'),
+            view: [view.width * view.scale, view.height * view.scale],
+            sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+            scrolled: [scrollX, scrollY],
+            sharpness: canvas.width / canvas.getBoundingClientRect().width / devicePixelRatio,
+            reloaded: !window.__sameDocument};"""
+# Phones and screens a window may not fit, each way up: CSS pixels and device pixels to each.
+SCREENS = {
+    "phone, portrait": (360, 740, 3),
+    "phone, landscape": (740, 360, 3),
+    "phone, on-screen keyboard up": (360, 400, 3),
+    "laptop": (1024, 600, 1),
+}
+
+
+class Phone(PageTest):
+    """The page on a screen its window may not fit: a phone's, either way up, or what an on-screen
+    keyboard leaves of it. The window, frame and all, shows whole, as sharp as the screen allows,
+    and a tap lands on what is drawn there."""
+
+    def open_on(self, screen):
+        width, height, ratio = SCREENS[screen]
+        page = ENGINES[ARGS.engine](None, NO_FINE_POINTER if ratio > 1 else None)
+        self.addCleanup(page.close)
+        page.set_viewport(width, height, ratio, mobile=ratio > 1)
+        page.navigate(self.server.url())
+        page.wait_title()
+        page.js("window.__sameDocument = true;")
+        return page
+
+    def assert_whole(self, page, screen, fits=False):
+        """The window shows whole in the screen, nothing sideways to scroll to, the canvas's
+        pixels at least the device's; fits: at its own size."""
+        shown = page.wait("the window to fit " + screen, lambda: (lambda s: s if all(
+            0 <= s["frame"][i] and s["frame"][i + 2] <= s["view"][i] + 0.5 for i in (0, 1)) else None)(
+                page.js(SHOWN)))
+        self.assertEqual((shown["sideways"], shown["scrolled"]), (0, [0, 0]), screen)
+        self.assertGreaterEqual(shown["sharpness"], 0.999, screen + ": a picture blown up")
+        self.assertFalse(shown["reloaded"], screen + ": the page was loaded again")
+        if fits:
+            size = page.js("const c = document.getElementById('canvas');"
+                           "return [c.getBoundingClientRect().width, c.offsetWidth]")
+            self.assertEqual(size[0], size[1], screen + ": the window is not at its own size")
+        return shown
+
+    def test_every_screen_shows_whole_and_taps_land_where_drawn(self):
+        for screen in SCREENS:
+            with self.subTest(screen=screen):
+                page = self.open_on(screen)
+                fits = screen == "laptop"
+                self.assert_whole(page, screen, fits)
+                (page.click if fits else page.tap)(*PRACTICE_BUTTON)
+                page.wait_screen(MENU)
+                self.assert_whole(page, screen, fits)
+                caption, entry, _, row = DRILLS["top-row"]
+                (page.click if fits else page.tap)(*entry)
+                page.wait_screen(caption)
+                self.assert_whole(page, screen, fits)
+                page.close()
+                page = self.open_on(screen)
+                (page.click if fits else page.tap)(*TYPE_GAME_BUTTON)
+                page.wait_screen(GAME)
+                # The game's finish line and marker, at its left edge, show.
+                self.assert_whole(page, screen, fits)
+                page.close()
+
+    def test_a_turn_of_the_phone_while_playing_is_followed_and_no_key_lost(self):
+        page = self.open_on("phone, portrait")
+        page.tap(*PRACTICE_BUTTON)
+        page.wait_screen(MENU)
+        caption, entry, _, row = DRILLS["top-row"]
+        page.tap(*entry)
+        page.wait_screen(caption)
+        page.js(CANVAS_KEYS)
+        for screen in ("phone, landscape", "phone, on-screen keyboard up", "phone, portrait"):
+            page.set_viewport(*SCREENS[screen], mobile=True)
+            self.assert_whole(page, screen)
+            shown = page.canvas()
+            page.js("__canvasKeys.length = 0;")
+            for letter in row:  # one of them is the key shown: the drill moves on
+                page.insert_text(letter)
+            page.wait("the keys to reach the game", lambda: page.js("return __canvasKeys.join('')") == row)
+            page.wait("the drill to take a key after the turn", lambda: page.canvas().rgb != shown.rgb)
+            self.assertEqual(page.title(), caption)
 
 
 def main():

@@ -272,10 +272,12 @@ class Page:
         });""", frames)
 
     def canvas_point(self, x, y):
-        """The canvas's pixel (x, y) in the viewport, at the pixel's middle."""
-        left, top = self.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                            "return [r.left, r.top];")
-        return left + x + 0.5, top + y + 0.5
+        """The window's pixel (x, y) in the viewport, at the pixel's middle: a pixel of the
+        window at its own size, one CSS pixel, wherever the page shows it smaller."""
+        left, top, scale = self.js("""
+            const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width / c.offsetWidth];""")
+        return left + (x + 0.5) * scale, top + (y + 0.5) * scale
 
     def element_point(self, selector):
         return tuple(self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
@@ -425,6 +427,13 @@ class ChromiumPage(SeleniumPage):
 
     def cdp(self, method, **params):
         return self.driver.execute_cdp_cmd(method, params)
+
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        """The page shown as a screen of width x height CSS pixels at ratio device pixels each;
+        mobile: a phone's, with touch."""
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=ratio, mobile=mobile)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=mobile, maxTouchPoints=5)
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -653,6 +662,11 @@ class FirefoxPage(Page):
                 self.process.kill()
                 self.process.wait(10)
 
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        """As Chromium's; Firefox has no phone of its own to be: only the size and the ratio."""
+        self.bidi.command("browsingContext.setViewport", context=self.context,
+                          viewport={"width": width, "height": height}, devicePixelRatio=ratio)
+
     def js(self, script, *args):
         wrapped = ("function (json) { return Promise.resolve((function () {\n%s\n}).apply(this, "
                    "JSON.parse(json))).then((value) => JSON.stringify(value)); }" % script)
@@ -857,6 +871,16 @@ class WebKitPage(SeleniumPage):
         if self.proxy:
             self.proxy.stop()
 
+    def set_viewport(self, width, height, ratio=1, mobile=False):
+        """As Chromium's; WebKitGTK's window takes the size, at one device pixel a CSS pixel."""
+        inner = self.js("return [window.innerWidth, window.innerHeight]")
+        outer = self.driver.get_window_size()
+        # The window's own parts (none, or a toolbar) keep their size.
+        self.driver.set_window_size(width + outer["width"] - inner[0],
+                                    height + outer["height"] - inner[1])
+        wait_for("the window at %dx%d" % (width, height),
+                 lambda: self.js("return [window.innerWidth, window.innerHeight]") == [width, height])
+
     def js(self, script, *args):
         # A promise is waited for, as the standard's Execute Script does.
         value = self.driver.execute_async_script(
@@ -916,5 +940,10 @@ class Server(serve.Server):
 
 
 def title_drawn(page):
-    """The title's first frame is up: its top line is drawn."""
-    return page.title() == TITLE and page.canvas().pixel(10, 24) == GREEN_LINE
+    """The title's first frame is up: its top line is drawn (at the program's scale: its pixels
+    to each of the window's)."""
+    if page.title() != TITLE:
+        return False
+    scale = page.js("const c = document.getElementById('canvas');"
+                    "return c.offsetWidth ? Math.round(c.width / c.offsetWidth) : 1;")
+    return page.canvas().pixel(10 * scale, 24 * scale) == GREEN_LINE
