@@ -872,14 +872,21 @@ class WebKitPage(SeleniumPage):
             self.proxy.stop()
 
     def set_viewport(self, width, height, ratio=1, mobile=False):
-        """As Chromium's; WebKitGTK's window takes the size, at one device pixel a CSS pixel."""
+        """As Chromium's; WebKitGTK's window takes the size, at one device pixel a CSS pixel, as
+        far as it goes: MiniBrowser's window is no narrower than its toolbar (447 CSS pixels
+        here), so a phone held upright is that wide."""
         inner = self.js("return [window.innerWidth, window.innerHeight]")
+        if inner == [width, height]:
+            return
         outer = self.driver.get_window_size()
-        # The window's own parts (none, or a toolbar) keep their size.
+        # The window's own parts (a toolbar) keep their size.
         self.driver.set_window_size(width + outer["width"] - inner[0],
                                     height + outer["height"] - inner[1])
-        wait_for("the window at %dx%d" % (width, height),
-                 lambda: self.js("return [window.innerWidth, window.innerHeight]") == [width, height])
+        sizes = []
+        def settled():  # noqa: E306 - changed, and the same three times running
+            sizes.append(self.js("return [window.innerWidth, window.innerHeight]"))
+            return sizes[-1] != inner and sizes[-3:] == [sizes[-1]] * 3
+        wait_for("the window at %dx%d or as near as it goes" % (width, height), settled, interval=0.1)
 
     def js(self, script, *args):
         # A promise is waited for, as the standard's Execute Script does.
