@@ -286,10 +286,10 @@ RUNNING = """
     return caches.keys().then((names) => ({
         build: document.querySelector('meta[name="keystorm-build"]').content,
         loaded: loaded.sort(), marker: window.keystormBuild || null, caches: names.sort()}));"""
-# The name of every file the worker's caches hold.
+# The address of every file the worker's caches hold.
 KEPT = """return caches.keys().then((names) => Promise.all(names.map((name) =>
     caches.open(name).then((cache) => cache.keys())))).then((kept) =>
-    [].concat(...kept).map((request) => new URL(request.url).pathname.split('/').pop()));"""
+    [].concat(...kept).map((request) => request.url));"""
 BUILD_META = re.compile(r'<meta name="keystorm-build" content="([0-9a-f]*)">')
 PROGRAM_META = re.compile(r'<meta name="keystorm-program" content="([^"]*)">')
 STAMP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web-stamp")
@@ -415,6 +415,11 @@ class App(PageTest):
         page.wait("the new worker's install to end", lambda: (lambda w: w and not w["installing"] and
                   not w["waiting"])(worker(page)))
 
+    @staticmethod
+    def files(site, folder):
+        """The address of each file the worker of the build in folder keeps."""
+        return {site.url(folder).replace("index.html", name) for name in worker_files(folder)}
+
     def play_a_drill(self, page):
         """The top-row drill opened from the title takes a key."""
         page.click(*PRACTICE_BUTTON)
@@ -537,6 +542,9 @@ class App(PageTest):
         self.visit(page, site.url(other))
         self.wait_controlled(page)
         self.assertEqual(page.js("return window.keystormBuild"), "B")
+        # The first copy's files are all still kept (a browser's HTTP cache may hide their loss
+        # for a while).
+        self.assertLessEqual(self.files(site, site.folder), set(page.js(KEPT)))
         site.server.stop()
         self.visit(page, site.url())
         self.assertIsNone(page.js("return window.keystormBuild || null"))
@@ -550,7 +558,7 @@ class App(PageTest):
         page.js("return caches.keys().then((names) => Promise.all(names.map((n) => caches.delete(n))))")
         self.assertEqual(page.js(KEPT), [])
         self.visit(page, site.url())
-        files = set(worker_files(site.folder))
+        files = self.files(site, site.folder)
         page.wait("the worker's copy to be whole again", lambda: files <= set(page.js(KEPT)))
         site.server.stop()
         self.visit(page, site.url())
