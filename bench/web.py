@@ -106,10 +106,11 @@ def mark(text, ok):
 
 # --- The sites ------------------------------------------------------------------------------------
 
-def watched_build(dist, root, worker=True):
-    """A copy of the build under root/keystorm-web with WATCH at the head of the page, stamped
-    again; without its worker when worker is False. Its folder."""
-    folder = os.path.join(root, "keystorm-web")
+def watched_build(dist, root, worker=True, program=None, under="keystorm-web"):
+    """A copy of the build in root/under with WATCH at the head of the page, stamped again;
+    with program's js and wasm in place of the build's where given, and without its worker when
+    worker is False. Its folder."""
+    folder = os.path.join(root, under)
     shutil.copytree(dist, folder)
     path = os.path.join(folder, "index.html")
     with open(path) as f:
@@ -119,6 +120,9 @@ def watched_build(dist, root, worker=True):
     for name in os.listdir(folder):
         if name.startswith("index.html."):
             os.remove(os.path.join(folder, name))
+    # As the build puts them: web-stamp names them after their contents, in the page too.
+    for source, kind in zip(program or (), (".js", ".wasm")):
+        shutil.copy(source, os.path.join(folder, "keystorm" + kind))
     subprocess.run(["/usr/bin/python3", STAMP, folder], check=True, stdout=subprocess.DEVNULL)
     if not worker:
         for name in os.listdir(folder):
@@ -127,16 +131,12 @@ def watched_build(dist, root, worker=True):
     return folder
 
 
-def game_site(watched, built, root):
+def game_site(dist, built, root):
     """The watched page with bench_game in place of the game, and the floor page beside it."""
-    site = os.path.join(root, "keystorm-bench")
-    os.mkdir(site)
+    site = watched_build(dist, root, worker=False, under="keystorm-bench", program=[
+        os.path.join(built, "bench_game" + kind) for kind in (".js", ".wasm")])
     with open(os.path.join(site, "floor.html"), "w") as f:
         f.write(FLOOR_PAGE)
-    for name in ("index.html", "icon.ico"):
-        shutil.copy(os.path.join(watched, name), site)
-    shutil.copy(os.path.join(built, "bench_game.js"), os.path.join(site, "keystorm.js"))
-    shutil.copy(os.path.join(built, "bench_game.wasm"), site)
     return site
 
 
@@ -180,7 +180,7 @@ def first_frames(engine, url, loads, offline_server=None):
         downloaded = page.js("""
             const all = performance.getEntriesByType('navigation')
                 .concat(performance.getEntriesByType('resource'));
-            const wasm = all.find((e) => /keystorm\\.wasm/.test(e.name));
+            const wasm = all.find((e) => /keystorm[^/]*\\.wasm/.test(e.name));
             return [all.reduce((sum, e) => sum + (e.encodedBodySize || 0), 0),
                     wasm ? wasm.encodedBodySize : 0];""")
         if offline_server:
@@ -294,7 +294,7 @@ def cold_visit(url, runs):
             page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0, 60)
             frame, ready, wasm = page.js("""
                 const wasm = performance.getEntriesByType('resource')
-                    .find((e) => /keystorm\\.wasm/.test(e.name));
+                    .find((e) => /keystorm[^/]*\\.wasm/.test(e.name));
                 return [window.__bench.frames[0][1], window.__bench.ready,
                         wasm ? [wasm.startTime, wasm.responseEnd] : [0, 0]];""")
             firsts.append(frame)
@@ -356,9 +356,8 @@ def main():
     try:
         online_root, offline_root = os.path.join(work, "online"), os.path.join(work, "offline")
         watched = watched_build(args.dist, online_root, worker=False)
-        game_site(watched, args.bench_game, online_root)
         server = Server(watched)
-        game = Server(os.path.join(online_root, "keystorm-bench"))
+        game = Server(game_site(args.dist, args.bench_game, online_root))
         url, game_url = server.url(), game.url()
         floor_url = game.url("floor.html")
         for engine in engines:
@@ -413,7 +412,7 @@ def main():
         lambda f: mark("%.1f ms" % f["offline"][0], f["offline"][0] <= 300 and
                        (f["online"] is None or f["offline"][0] <= f["online"][0] * 1.1 + 5)),
         "", "<= 300 ms, no slower than from the network")
-    wasm = [r for r in sizes if r[0] == "keystorm.wasm"]
+    wasm = [r for r in sizes if re.match(r"keystorm(-[0-9a-f]+)?\.wasm$", r[0])]
     def encoding(size):  # noqa: E306 - which of keystorm.wasm's copies the engine was sent
         names = dict(zip(("as it is", "gzip", "brotli"), wasm[0][1:])) if wasm else {}
         return ", ".join(name for name, n in names.items() if n == size) or "?"

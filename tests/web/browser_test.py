@@ -9,8 +9,11 @@ host would serve it. Each test loads it afresh, in a browser of its own.
             included, Firefox's Quick Find keys), the frame's close button, and a browser without
             WebAssembly
   App       the manifest and its icons (and, in Chromium, DevTools' word that the page installs),
-            a second visit with no network, a new build taking over whole, a build whose files
-            do not match its worker never taking over, a worker that fails
+            the app's identity inside its folder, a second visit with no network, a new build
+            taking over whole, a build whose files do not match its worker never taking over, a
+            new worker whose install fails leaving the old build offline, two copies on one site,
+            a copy the browser threw away kept again, a page never running another build's
+            program, a worker that fails
   Touch     the hint line with no fine pointer, a tap that focuses the on-screen keyboard's
             field, letters entered and composed there counting as keys
 Where an engine's driver cannot send an input (an input method's key, text an on-screen keyboard
@@ -20,6 +23,7 @@ enters, WebKit's touch), the page dispatches the DOM events from script (browser
                   --reference build/test/tests/web/web_reference
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -298,16 +302,21 @@ document.addEventListener('securitypolicyviolation',
 WORKER = """return navigator.serviceWorker.getRegistration().then((r) => ({
     active: r && r.active ? r.active.state : null, installing: !!(r && r.installing),
     waiting: !!(r && r.waiting), controlled: !!navigator.serviceWorker.controller}));"""
-# The build that runs: the page's own name for it, the build of each program file it loaded
-# (?build=), what keystorm.js says of itself, and the worker's caches.
+# The build that runs: the page's own name for it, the program files it loaded, what the
+# program's js says of itself, and the worker's caches.
 RUNNING = """
-    const loaded = performance.getEntriesByType('resource').map((e) => new URL(e.name))
-        .filter((u) => /keystorm\\.(js|wasm)$/.test(u.pathname))
-        .map((u) => u.pathname.split('/').pop() + '@' + u.searchParams.get('build'));
+    const loaded = performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname)
+        .filter((path) => /\\/keystorm[^/]*\\.(js|wasm)$/.test(path))
+        .map((path) => path.split('/').pop());
     return caches.keys().then((names) => ({
         build: document.querySelector('meta[name="keystorm-build"]').content,
         loaded: loaded.sort(), marker: window.keystormBuild || null, caches: names.sort()}));"""
+# The address of every file the worker's caches hold.
+KEPT = """return caches.keys().then((names) => Promise.all(names.map((name) =>
+    caches.open(name).then((cache) => cache.keys())))).then((kept) =>
+    [].concat(...kept).map((request) => request.url));"""
 BUILD_META = re.compile(r'<meta name="keystorm-build" content="([0-9a-f]*)">')
+PROGRAM_META = re.compile(r'<meta name="keystorm-program" content="([^"]*)">')
 STAMP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web-stamp")
 
 
@@ -316,18 +325,35 @@ def worker(page):
     return page.js(WORKER) or {}
 
 
-def build_name(folder):
+def page_of(folder):
     with open(os.path.join(folder, "index.html")) as f:
-        return BUILD_META.search(f.read()).group(1)
+        return f.read()
+
+
+def build_name(folder):
+    return BUILD_META.search(page_of(folder)).group(1)
+
+
+def program(folder, kind):
+    """The name of the program's js or wasm file (kind) in folder."""
+    return PROGRAM_META.search(page_of(folder)).group(1) + "." + kind
+
+
+def worker_files(folder):
+    """The files the worker in folder keeps."""
+    with open(os.path.join(folder, "sw.js")) as f:
+        return json.loads(re.search(r"^const FILES = (\{.*?\});$", f.read(), re.M | re.S).group(1))
 
 
 def mark_build_b(folder):
-    append_to(folder, "keystorm.js", b';window.keystormBuild="B";')
+    append_to(folder, program(folder, "js"), b';window.keystormBuild="B";')
 
 
-def expected_run(name, marker=None):
-    return {"build": name, "loaded": ["keystorm.js@" + name, "keystorm.wasm@" + name],
-            "marker": marker, "caches": ["keystorm-" + name]}
+def expected_run(folder, marker=None):
+    """What RUNNING says of a page of the build in folder, with the worker's cache of it."""
+    name = build_name(folder)
+    return {"build": name, "loaded": sorted([program(folder, "js"), program(folder, "wasm")]),
+            "marker": marker, "caches": ["keystorm /%s/ %s" % (os.path.basename(folder), name)]}
 
 
 class Site:
@@ -340,8 +366,12 @@ class Site:
         shutil.copytree(ARGS.dist, self.folder)
         self.server = Server(self.folder)
 
-    def url(self):
-        return self.server.url()
+    def url(self, folder=None):
+        """The page's address: the live build's, or that of a folder under the root."""
+        if folder is None:
+            return self.server.url()
+        path = os.path.relpath(folder, self.root).replace(os.sep, "/")
+        return "http://127.0.0.1:%d/%s/index.html" % (self.server.port, path)
 
     def make_build(self, changes, after_stamp=lambda folder: None):
         """A new build beside the live one: the build's files as changes(folder) leaves them,
@@ -402,6 +432,31 @@ class App(PageTest):
         page.navigate(url)
         page.wait_title()
 
+    def wait_install_ended(self, page):
+        """A new worker asked for (the page asked at its start; asked again here) has ended its
+        install, installed or failed: neither an installing nor a waiting worker is left."""
+        page.js("return navigator.serviceWorker.getRegistration().then((r) => r.update())"
+                ".catch(() => null)")
+        page.wait("the new worker's install to end", lambda: (lambda w: w and not w["installing"] and
+                  not w["waiting"])(worker(page)))
+
+    @staticmethod
+    def files(site, folder):
+        """The address of each file the worker of the build in folder keeps."""
+        return {site.url(folder).replace("index.html", name) for name in worker_files(folder)}
+
+    def play_a_drill(self, page):
+        """The top-row drill opened from the title takes a key."""
+        page.click(*PRACTICE_BUTTON)
+        page.wait_screen(MENU)
+        caption, entry, _, row = DRILLS["top-row"]
+        page.click(*entry)
+        page.wait_screen(caption)
+        shown = page.canvas()
+        for letter in row:  # one of them is the key shown: the drill moves on
+            page.key(letter)
+        page.wait("the drill to take a key", lambda: page.canvas().rgb != shown.rgb)
+
     def test_the_manifest_makes_an_installable_app(self):
         page = self.open_title()
         url, manifest = page.js("""
@@ -424,56 +479,130 @@ class App(PageTest):
         if ARGS.engine == "chromium":  # the one engine that says why a page cannot be installed
             self.assertEqual(page.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
+    def test_the_apps_identity_lies_in_its_folder(self):
+        # Every copy on a site is an app of its own, not the site's root, which any other app
+        # there would share.
+        page = self.open_title()
+        folder = self.server.url("")
+        identity = page.js("""
+            const url = document.querySelector('link[rel="manifest"]').href;
+            return fetch(url).then((r) => r.json()).then((manifest) => {
+                const start = new URL(manifest.start_url, url);
+                // As browsers resolve it: against start_url's origin, start_url where there is none.
+                return 'id' in manifest ? new URL(manifest.id, start.origin).href : start.href;
+            });""")
+        self.assertTrue(identity.startswith(folder), identity)
+        if ARGS.engine == "chromium":  # the one engine that tells its own word for it
+            found = page.cdp("Page.getAppId")
+            self.assertTrue(found.get("appId", "").startswith(folder), found)
+
     def test_a_second_visit_plays_with_no_network(self):
         site = self.site()
         page = self.open_title(site.url())
         self.wait_controlled(page)
         site.server.stop()
         self.visit(page, site.url())
-        page.click(*PRACTICE_BUTTON)
-        page.wait_screen(MENU)
-        caption, entry, _, row = DRILLS["top-row"]
-        page.click(*entry)
-        page.wait_screen(caption)
-        shown = page.canvas()
-        for letter in row:  # one of them is the key shown: the drill moves on
-            page.key(letter)
-        page.wait("the drill to take a key", lambda: page.canvas().rgb != shown.rgb)
+        self.play_a_drill(page)
 
     def test_a_new_build_takes_over_whole_by_the_second_visit(self):
         site = self.site()
-        old = build_name(site.folder)
         page = self.open_title(site.url())
         self.wait_controlled(page)
-        self.assertEqual(page.js(RUNNING), expected_run(old))
-        new, name = site.make_build(mark_build_b)
-        site.go_live(new)
+        self.assertEqual(page.js(RUNNING), expected_run(site.folder))
+        site.go_live(site.make_build(mark_build_b)[0])
+        expected = expected_run(site.folder, "B")
         self.visit(page, site.url())
         page.wait("the new build's worker to take over", lambda: worker(page) == {
             "active": "activated", "installing": False, "waiting": False, "controlled": True} and
-            page.js("return caches.keys()") == ["keystorm-" + name])
+            page.js("return caches.keys()") == expected["caches"])
         self.visit(page, site.url())
-        self.assertEqual(page.js(RUNNING), expected_run(name, "B"))
+        self.assertEqual(page.js(RUNNING), expected)
 
     def test_a_build_whose_files_do_not_match_never_takes_over(self):
         site = self.site()
-        old = build_name(site.folder)
+        expected = expected_run(site.folder)
         page = self.open_title(site.url())
         self.wait_controlled(page)
 
         def wasm_changed(folder):  # after the stamp: sw.js names the wasm it had before
-            append_to(folder, "keystorm.wasm", WASM_CUSTOM_SECTION)
-            drop_compressed(folder, "keystorm.wasm")
+            append_to(folder, program(folder, "wasm"), WASM_CUSTOM_SECTION)
+            drop_compressed(folder, program(folder, "wasm"))
         site.go_live(site.make_build(mark_build_b, after_stamp=wasm_changed)[0])
         for visit in range(2):
             self.visit(page, site.url())
-            # The page asked for the new worker at its start; asked again, the install has ended
-            # (failed) once neither an installing nor a waiting worker is left.
-            page.js("return navigator.serviceWorker.getRegistration().then((r) => r.update())"
-                    ".catch(() => null)")
-            page.wait("the new worker's install to end", lambda: (lambda w: w and not w["installing"] and
-                      not w["waiting"])(worker(page)))
-        self.assertEqual(page.js(RUNNING), expected_run(old))
+            self.wait_install_ended(page)
+        self.assertEqual(page.js(RUNNING), expected)
+
+    def test_a_new_worker_whose_install_fails_leaves_the_old_build_offline(self):
+        # A release that changes the worker alone, put on a host midway through its upload: one
+        # file missing, then one not yet the new build's.
+        def worker_changed(folder):
+            append_to(folder, "sw.js", b"\n// Another release of the worker.\n")
+        def missing(folder):  # noqa: E306
+            os.remove(os.path.join(folder, "apple-touch-icon.png"))
+        def wrong(folder):  # noqa: E306
+            append_to(folder, "manifest.webmanifest", b"\n")
+            drop_compressed(folder, "manifest.webmanifest")
+        for name, unfinished in (("a file missing", missing), ("a file not the build's", wrong)):
+            with self.subTest(upload=name):
+                site = self.site()
+                expected = expected_run(site.folder)
+                page = self.open_title(site.url())
+                self.wait_controlled(page)
+                site.go_live(site.make_build(worker_changed, after_stamp=unfinished)[0])
+                self.visit(page, site.url())
+                self.wait_install_ended(page)
+                site.server.stop()
+                self.visit(page, site.url())
+                self.assertEqual(page.js(RUNNING), expected)
+                page.close()
+
+    def test_two_copies_on_one_site_each_keep_their_own(self):
+        # Two folders under one server root, each with a build of its own (a school's /typing/
+        # and /typing-test/), both visited: the first still starts and plays offline.
+        site = self.site()
+        other = site.make_build(mark_build_b)[0]
+        page = self.open_title(site.url())
+        self.wait_controlled(page)
+        self.visit(page, site.url(other))
+        self.wait_controlled(page)
+        self.assertEqual(page.js("return window.keystormBuild"), "B")
+        # The first copy's files are all still kept (a browser's HTTP cache may hide their loss
+        # for a while).
+        self.assertLessEqual(self.files(site, site.folder), set(page.js(KEPT)))
+        site.server.stop()
+        self.visit(page, site.url())
+        self.assertIsNone(page.js("return window.keystormBuild || null"))
+        self.play_a_drill(page)
+
+    def test_a_copy_the_browser_threw_away_is_kept_again_on_the_next_visit(self):
+        site = self.site()
+        page = self.open_title(site.url())
+        self.wait_controlled(page)
+        # As a browser evicts a site's storage when it runs short.
+        page.js("return caches.keys().then((names) => Promise.all(names.map((n) => caches.delete(n))))")
+        self.assertEqual(page.js(KEPT), [])
+        self.visit(page, site.url())
+        files = self.files(site, site.folder)
+        page.wait("the worker's copy to be whole again", lambda: files <= set(page.js(KEPT)))
+        site.server.stop()
+        self.visit(page, site.url())
+        self.play_a_drill(page)
+
+    def test_a_page_never_runs_another_builds_program(self):
+        # The old page (from a cache in between, or a host midway through an upload) meets a host
+        # that has only the new build's program files, with no worker to answer for them.
+        site = self.site()
+        old_page = page_of(site.folder)
+        site.go_live(site.make_build(mark_build_b)[0])
+        with open(os.path.join(site.folder, "index.html"), "w") as f:
+            f.write(old_page)
+        drop_compressed(site.folder, "index.html")
+        page = self.open(url=site.url())
+        page.wait("the page's word that it cannot load its program",
+                  lambda: "読み込めませんでした" in page.status())
+        self.assertEqual(page.js("return [window.keystormBuild || null, "
+                                 "document.getElementById('window').hidden]"), [None, True])
 
     def test_a_worker_that_fails_never_stops_the_page(self):
         def syntax_error(folder):
