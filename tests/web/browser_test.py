@@ -6,8 +6,8 @@ host would serve it. Each test loads it afresh, in a browser of its own.
   WebBuild  title, menu and drills compared with the Linux build's pixels (web_reference), a drill
             typed to its message and back to the title, the game's lanes and a typed key, a letter
             claimed by an input method, the browser's shortcuts beside the game's keys (' and /
-            included, Firefox's Quick Find keys), the frame's close button, and a browser without
-            WebAssembly
+            included, Firefox's Quick Find keys), the frame's close button (a clean end, with no
+            error), and a browser without WebAssembly
   App       the manifest and its icons (and, in Chromium, DevTools' word that the page installs),
             a second visit with no network, a new build taking over whole, a build whose files
             do not match its worker never taking over, a worker that fails
@@ -29,8 +29,8 @@ import tempfile
 import time
 import unittest
 
-from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, ChromiumPage,
-                      Picture, Server, wait_for)
+from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, WATCH_ERRORS,
+                      ChromiumPage, Picture, Server, page_errors, wait_for)
 
 # How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
 # text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
@@ -255,11 +255,14 @@ class WebBuild(PageTest):
         page.wait("both keys", lambda: len(page.js("return window.__kept")) == 2)
         self.assertEqual(page.js("return window.__kept"), [["'", True], ["/", True]])
 
-    def test_the_close_button_ends_the_program(self):
-        page = self.open_title()
+    def test_the_close_button_ends_the_program_with_no_error(self):
+        page = self.open(before_load=WATCH_ERRORS)
+        page.wait_title()
         page.click_element("#close")
         page.wait("the page to say the program has ended",
                   lambda: "終了" in page.status() and page.js("return document.getElementById('window').hidden"))
+        page.next_frame()  # an error the end leaves behind has reached the page by now
+        self.assertEqual(page_errors(page), [])
         page.click_element("#status button")
         page.wait_title("the title after starting again")
 

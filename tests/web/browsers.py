@@ -9,8 +9,9 @@ Each Page is one browser with a profile and home of its own, started for it and 
 Every page offers the same calls: js(script, *args) (a function body, its arguments in
 `arguments`, a promise waited for), navigate(url), reload(), click(x, y) and tap(x, y) on the
 canvas (a real mouse, and a touch where the engine can be driven to one), key(letter), enter(),
-ime_key(letter), cover(seconds), pids() (every process it started) and close(). Where an engine
-cannot be driven to send an input, the page dispatches the DOM events from script and says so in
+ime_key(letter), cover(seconds), pids() (every process it started) and close(). WATCH_ERRORS,
+run before a page's scripts, keeps the errors it meets for page_errors(). Where an engine cannot
+be driven to send an input, the page dispatches the DOM events from script and says so in
 `dispatched`.
 """
 import base64
@@ -46,6 +47,23 @@ GREEN_LINE = (0xC0, 0xFF, 0xC0)  # the title's Line2, at row 24
 
 # The window every engine opens, in CSS pixels at one device pixel each.
 WIDTH, HEIGHT = 1024, 768
+
+# Before the page's scripts: every uncaught error, unhandled rejection and console error the
+# document meets, in window.__pageErrors (page_errors()).
+WATCH_ERRORS = """
+window.__pageErrors = [];
+const describe = (what) => (what && typeof what === 'object' && 'message' in what
+    ? (what.name || 'Error') + ': ' + what.message : String(what));
+window.addEventListener('error', (event) => __pageErrors.push(
+    'uncaught ' + (event.error != null ? describe(event.error) : event.message)));
+window.addEventListener('unhandledrejection', (event) => __pageErrors.push(
+    'unhandled rejection ' + describe(event.reason)));
+const consoleError = console.error.bind(console);
+console.error = (...args) => {
+    __pageErrors.push('console.error ' + args.map(describe).join(' '));
+    consoleError(...args);
+};
+"""
 
 
 class Picture:
@@ -913,6 +931,11 @@ class Server(serve.Server):
 
     def url(self, name="index.html"):
         return super().url(self.folder + "/" + name)
+
+
+def page_errors(page):
+    """What WATCH_ERRORS has seen on the page so far; None where it is not watching."""
+    return page.js("return window.__pageErrors || null")
 
 
 def title_drawn(page):
