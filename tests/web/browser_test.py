@@ -7,7 +7,7 @@ host would serve it. Each test loads it afresh, in a browser of its own.
             typed to its message and back to the title, the game's lanes and a typed key, a letter
             claimed by an input method, the browser's shortcuts beside the game's keys (' and /
             included, Firefox's Quick Find keys), the frame's close button (a clean end, with no
-            error), and a browser without WebAssembly
+            error), the page's word on an abort, and a browser without WebAssembly
   App       the manifest and its icons (and, in Chromium, DevTools' word that the page installs),
             a second visit with no network, a new build taking over whole, a build whose files
             do not match its worker never taking over, a worker that fails
@@ -266,10 +266,56 @@ class WebBuild(PageTest):
         page.click_element("#status button")
         page.wait_title("the title after starting again")
 
+    def test_an_abort_says_the_game_stopped(self):
+        for shown, line in ((None, "問題が起きたため、KEYSTORM が止まりました。"),
+                            ("keystorm: the window could not be drawn", "keystorm: the window could not be drawn")):
+            with self.subTest(shown=shown):
+                page = self.open(before_load=ABORT_ON_DEMAND)
+                page.wait_title()
+                if shown:
+                    page.js("Module.printErr(arguments[0])", shown)
+                page.js("window.__abortNext = true;")
+                page.click(*PRACTICE_BUTTON)  # the program's next call to the page aborts it
+                page.wait("the page to say the program has stopped", lambda: page.js(ENDED_LINE)[1])
+                self.assertEqual(page.js(ENDED_LINE), [line, True])
+                page.close()
+
     def test_a_browser_without_webassembly_is_told_so(self):
         page = self.open(before_load="delete window.WebAssembly;")
         page.wait("the page's word", lambda: "WebAssembly" in page.status())
         self.assertNotIn("\n", page.status())
+
+
+# Before the page's scripts: the program aborts, as std::abort does, at its next call to the page
+# once window.__abortNext is set. (The program's imports go by short names, their modules too;
+# std::abort's is the runtime's function _abort.)
+ABORT_ON_DEMAND = """
+const withAbort = (imports) => {
+    const calls = Object.values(imports || {}).filter((module) => module && !module.__abortOnDemand);
+    const abort = calls.flatMap(Object.values).find((call) => typeof call === 'function' && call.name === '_abort');
+    for (const module of calls) {
+        module.__abortOnDemand = true;
+        for (const [name, call] of Object.entries(module)) {
+            if (typeof call !== 'function' || call === abort) continue;
+            module[name] = function () {
+                if (window.__abortNext) {
+                    window.__abortNext = false;
+                    abort();
+                }
+                return call.apply(this, arguments);
+            };
+        }
+    }
+    return imports;
+};
+for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    WebAssembly[name] = (code, imports) => original(code, withAbort(imports));
+}
+"""
+# The status line's own text beside the button to start again, and whether the button is there.
+ENDED_LINE = """const status = document.getElementById('status'), again = status.querySelector('button');
+    return [Array.from(status.childNodes, (n) => (n === again ? '' : n.textContent)).join(''), !!again];"""
 
 
 # The worker, as the page sees it: the registration's state and what it controls.
