@@ -9,10 +9,11 @@ Each Page is one browser with a profile and home of its own, started for it and 
 Every page offers the same calls: js(script, *args) (a function body, its arguments in
 `arguments`, a promise waited for), navigate(url), reload(), click(x, y) and tap(x, y) on the
 canvas (a real mouse, and a touch where the engine can be driven to one), key(letter), enter(),
-ime_key(letter), cover(seconds), pids() (every process it started) and close(). WATCH_ERRORS,
-run before a page's scripts, keeps the errors it meets for page_errors(). Where an engine cannot
-be driven to send an input, the page dispatches the DOM events from script and says so in
-`dispatched`.
+press(name) (NAMED_KEYS), ime_key(letter), cover(seconds), phone(on) (a phone's viewport, as near
+as the driver comes), pids() (every process it started) and close(); Chromium's also offline(on).
+WATCH_ERRORS, run before a page's scripts, keeps the errors it meets for page_errors(). Where an
+engine cannot be driven to send an input, the page dispatches the DOM events from script and says
+so in `dispatched`.
 """
 import base64
 import functools
@@ -47,6 +48,31 @@ GREEN_LINE = (0xC0, 0xFF, 0xC0)  # the title's Line2, at row 24
 
 # The window every engine opens, in CSS pixels at one device pixel each.
 WIDTH, HEIGHT = 1024, 768
+# A phone's viewport: CSS pixels, and device pixels to each.
+PHONE = (360, 740, 3)
+
+# Keys other than letters, by their DOM name: their code, Windows' key code, WebDriver's key.
+NAMED_KEYS = {
+    "Enter": ("Enter", 13, "\ue006"),
+    "Escape": ("Escape", 27, "\ue00c"),
+    " ": ("Space", 32, " "),
+    "ArrowLeft": ("ArrowLeft", 37, "\ue012"),
+    "ArrowUp": ("ArrowUp", 38, "\ue013"),
+    "ArrowRight": ("ArrowRight", 39, "\ue014"),
+    "ArrowDown": ("ArrowDown", 40, "\ue015"),
+    "Backspace": ("Backspace", 8, "\ue003"),
+    "Delete": ("Delete", 46, "\ue017"),
+    "Home": ("Home", 36, "\ue011"),
+    "End": ("End", 35, "\ue010"),
+    "PageDown": ("PageDown", 34, "\ue00f"),
+    "Shift": ("ShiftLeft", 16, "\ue008"),
+    "Control": ("ControlLeft", 17, "\ue009"),
+    ",": ("Comma", 188, ","),
+    ".": ("Period", 190, "."),
+    "-": ("Minus", 189, "-"),
+    ";": ("Semicolon", 186, ";"),
+}
+NAMED_KEYS.update({d: ("Digit" + d, ord(d), d) for d in "0123456789"})
 
 # Before the page's scripts: every uncaught error, unhandled rejection and console error the
 # document meets, in window.__pageErrors (page_errors()).
@@ -320,6 +346,10 @@ class Page:
     def enter(self):
         self.keys("\ue006")  # Return: Enter on the main block
 
+    def press(self, name):
+        """A key of NAMED_KEYS, pressed and released."""
+        self.keys(NAMED_KEYS[name][2])
+
     def ime_key(self, letter):
         self.dispatch_ime_key(letter)
 
@@ -482,6 +512,29 @@ class ChromiumPage(SeleniumPage):
         for kind in ("rawKeyDown", "keyUp"):
             self.cdp("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter",
                      windowsVirtualKeyCode=13)
+
+    def press(self, name):
+        code, vk, _ = NAMED_KEYS[name]
+        # A key that types a character says so, as a keyboard's does.
+        typed = {"type": "keyDown", "text": name} if len(name) == 1 else {"type": "rawKeyDown"}
+        self.cdp("Input.dispatchKeyEvent", key=name, code=code, windowsVirtualKeyCode=vk, **typed)
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", key=name, code=code, windowsVirtualKeyCode=vk)
+
+    def phone(self, on):
+        """The page as a phone shows it (PHONE, a touch screen), or as this desktop does."""
+        if on:
+            width, height, ratio = PHONE
+            self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=ratio, mobile=True)
+        else:
+            self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=on, maxTouchPoints=5)
+
+    def offline(self, on):
+        """The network gone for the page, or back."""
+        self.cdp("Network.enable")
+        self.cdp("Network.emulateNetworkConditions", offline=on, latency=0,
+                 downloadThroughput=-1, uploadThroughput=-1)
 
     def insert_text(self, text):
         """Text entered into the focused field, as an on-screen keyboard enters it."""
@@ -711,6 +764,13 @@ class FirefoxPage(Page):
         steps += [{"type": "keyUp", "value": v} for v in reversed(values)]
         self.actions({"type": "key", "id": "keyboard", "actions": steps})
 
+    def phone(self, on):
+        """The page in a phone's viewport (PHONE), or this desktop's; no touch screen, which
+        WebDriver BiDi cannot make of Firefox's."""
+        width, height, ratio = PHONE if on else (WIDTH, HEIGHT, 1)
+        self.bidi.command("browsingContext.setViewport", context=self.context,
+                          viewport={"width": width, "height": height}, devicePixelRatio=ratio)
+
     def cover(self, seconds):
         other = self.bidi.command("browsingContext.create", type="tab")["context"]
         time.sleep(seconds)
@@ -898,6 +958,12 @@ class WebKitPage(SeleniumPage):
 
     def touch_tap(self, x, y):
         self.dispatch_tap(x, y)
+
+    def phone(self, on):
+        """The window at a phone's size (PHONE's CSS pixels), or the desktop's: WebKitWebDriver
+        sets no device pixels or touch screen."""
+        width, height = PHONE[:2] if on else (WIDTH, HEIGHT)
+        self.driver.set_window_rect(width=width, height=height)
 
     def keys(self, *values):
         from selenium.webdriver.common.action_chains import ActionChains
