@@ -310,7 +310,7 @@ const withAbort = (imports) => {
 };
 for (const name of ['instantiate', 'instantiateStreaming']) {
     const original = WebAssembly[name];
-    WebAssembly[name] = (code, imports) => original(code, withAbort(imports));
+    if (original) WebAssembly[name] = (code, imports) => original(code, withAbort(imports));
 }
 """
 # The status line's own text beside the button to start again, and whether the button is there.
