@@ -29,8 +29,7 @@ import sys
 import time
 import unittest
 
-from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, WATCH_ERRORS,
-                      serve, wait_for)
+from browsers import DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TITLE, WATCH_ERRORS, serve
 
 ARGS = None
 SEED = 20260514
@@ -205,12 +204,13 @@ class Storm:
         self.offline = on
 
     def reload(self):
-        with_worker = self.state()["controlled"]
-        if self.offline and not with_worker:
+        note = ""
+        if self.offline and not self.state()["controlled"]:
             self.set_offline(False)  # a page no worker keeps cannot load with no network
+            note = " (network restored: no worker keeps the page)"
         self.page.reload()
         self.wait_title("the title after the reload")
-        return "offline, from the worker" if self.offline else "online"
+        return ("offline, from the worker" if self.offline else "online") + note
 
     def viewport(self):
         self.phone = not self.phone
