@@ -267,8 +267,8 @@ class WebBuild(PageTest):
         page.wait_title("the title after starting again")
 
     def test_an_abort_says_the_game_stopped(self):
-        for shown, line in ((None, "問題が起きたため、KEYSTORM が止まりました。"),
-                            ("keystorm: the window could not be drawn", "keystorm: the window could not be drawn")):
+        failure = "keystorm: the window could not be drawn"
+        for shown, line in ((None, "問題が起きたため、KEYSTORM が止まりました。"), (failure, failure)):
             with self.subTest(shown=shown):
                 page = self.open(before_load=ABORT_ON_DEMAND)
                 page.wait_title()
@@ -292,7 +292,8 @@ class WebBuild(PageTest):
 ABORT_ON_DEMAND = """
 const withAbort = (imports) => {
     const calls = Object.values(imports || {}).filter((module) => module && !module.__abortOnDemand);
-    const abort = calls.flatMap(Object.values).find((call) => typeof call === 'function' && call.name === '_abort');
+    const abort = calls.flatMap(Object.values).find(
+        (call) => typeof call === 'function' && call.name === '_abort');
     for (const module of calls) {
         module.__abortOnDemand = true;
         for (const [name, call] of Object.entries(module)) {
