@@ -1,6 +1,7 @@
 // The web: one window, on the page's one canvas. The page (app/web/index.html) draws the window's
 // frame around the canvas, with the caption SDL gives the document's title and a close button;
-// a failure is one line on the page, and the program's end reaches the page through exit.
+// a failure is one line on the page, and the program's end reaches the page through exit
+// (end_program).
 //
 // The program draws each picture in the pixel format of every platform (kPictureFormat), into a
 // copy beside SDL's window surface, which is red first as the canvas is (WindowSurface.h); the
@@ -124,7 +125,12 @@ void report_failure(std::string_view what) {
   std::fprintf(stderr, "keystorm: %s\n", std::string(what).c_str());
 }
 
+// The run ends in code resumed from the promise of the page's wait (WaiterWeb.cpp), where the
+// exit's ExitStatus would reach the page as an uncaught error. Emscripten's own sleep resumes from
+// its timer through the wrapper it gives the page's callbacks, which takes an exit for the
+// program's end: the page hears the status (Module.onExit) and nothing is left uncaught.
 int end_program(int status) {
+  emscripten_sleep(0);
   std::exit(status);
 }
 

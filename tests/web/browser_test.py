@@ -6,8 +6,8 @@ host would serve it. Each test loads it afresh, in a browser of its own.
   WebBuild  title, menu and drills compared with the Linux build's pixels (web_reference), a drill
             typed to its message and back to the title, the game's lanes and a typed key, a letter
             claimed by an input method, the browser's shortcuts beside the game's keys (' and /
-            included, Firefox's Quick Find keys), the frame's close button, and a browser without
-            WebAssembly
+            included, Firefox's Quick Find keys), the frame's close button (a clean end, with no
+            error), the page's word on an abort, and a browser without WebAssembly
   App       the manifest and its icons (and, in Chromium, DevTools' word that the page installs),
             the app's identity inside its folder, a second visit with no network, a new build
             taking over whole, a build whose files do not match its worker never taking over, a
@@ -33,8 +33,8 @@ import tempfile
 import time
 import unittest
 
-from browsers import (DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TIMEOUT, TITLE, ChromiumPage,
-                      Picture, Server, wait_for)
+from browsers import (DRILLS, ENGINES, MENU, PHONE, PRACTICE_BUTTON, TIMEOUT, TITLE, WATCH_ERRORS,
+                      ChromiumPage, Picture, Server, page_errors, wait_for)
 
 # How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
 # text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
@@ -259,11 +259,14 @@ class WebBuild(PageTest):
         page.wait("both keys", lambda: len(page.js("return window.__kept")) == 2)
         self.assertEqual(page.js("return window.__kept"), [["'", True], ["/", True]])
 
-    def test_the_close_button_ends_the_program(self):
-        page = self.open_title()
+    def test_the_close_button_ends_the_program_with_no_error(self):
+        page = self.open(before_load=WATCH_ERRORS)
+        page.wait_title()
         page.click_element("#close")
         page.wait("the page to say the program has ended",
                   lambda: "終了" in page.status() and page.js("return document.getElementById('window').hidden"))
+        page.next_frame()  # an error the end leaves behind has reached the page by now
+        self.assertEqual(page_errors(page), [])
         page.click_element("#status button")
         page.wait_title("the title after starting again")
 
@@ -287,6 +290,20 @@ class WebBuild(PageTest):
         page.wait("the policy's word on both", lambda: len(page.js("return __breaches")) >= 2)
         self.assertIsNone(page.js("return window.__ran || null"))
 
+    def test_an_abort_says_the_game_stopped(self):
+        failure = "keystorm: the window could not be drawn"
+        for shown, line in ((None, "問題が起きたため、KEYSTORM が止まりました。"), (failure, failure)):
+            with self.subTest(shown=shown):
+                page = self.open(before_load=ABORT_ON_DEMAND)
+                page.wait_title()
+                if shown:
+                    page.js("Module.printErr(arguments[0])", shown)
+                page.js("window.__abortNext = true;")
+                page.click(*PRACTICE_BUTTON)  # the program's next call to the page aborts it
+                page.wait("the page to say the program has stopped", lambda: page.js(ENDED_LINE)[1])
+                self.assertEqual(page.js(ENDED_LINE), [line, True])
+                page.close()
+
     def test_a_browser_without_webassembly_is_told_so(self):
         page = self.open(before_load="delete window.WebAssembly;")
         page.wait("the page's word", lambda: "WebAssembly" in page.status())
@@ -297,6 +314,39 @@ class WebBuild(PageTest):
 POLICY_BREACHES = """window.__breaches = [];
 document.addEventListener('securitypolicyviolation',
                           (e) => __breaches.push(e.effectiveDirective + ' ' + e.blockedURI));"""
+
+# Before the page's scripts: the program aborts, as std::abort does, at its next call to the page
+# once window.__abortNext is set. (The program's imports go by short names, their modules too;
+# std::abort's is the runtime's function _abort.)
+ABORT_ON_DEMAND = """
+const withAbort = (imports) => {
+    const calls = Object.values(imports || {}).filter((module) => module && !module.__abortOnDemand);
+    const abort = calls.flatMap(Object.values).find(
+        (call) => typeof call === 'function' && call.name === '_abort');
+    for (const module of calls) {
+        module.__abortOnDemand = true;
+        for (const [name, call] of Object.entries(module)) {
+            if (typeof call !== 'function' || call === abort) continue;
+            module[name] = function () {
+                if (window.__abortNext) {
+                    window.__abortNext = false;
+                    abort();
+                }
+                return call.apply(this, arguments);
+            };
+        }
+    }
+    return imports;
+};
+for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    if (original) WebAssembly[name] = (code, imports) => original(code, withAbort(imports));
+}
+"""
+# The status line's own text beside the button to start again, and whether the button is there.
+ENDED_LINE = """const status = document.getElementById('status'), again = status.querySelector('button');
+    return [Array.from(status.childNodes, (n) => (n === again ? '' : n.textContent)).join(''), !!again];"""
+
 
 # The worker, as the page sees it: the registration's state and what it controls.
 WORKER = """return navigator.serviceWorker.getRegistration().then((r) => ({
@@ -787,7 +837,7 @@ SHOWN = """
             reloaded: !window.__sameDocument};"""
 # Phones and screens a window may not fit, each way up: CSS pixels and device pixels to each.
 SCREENS = {
-    "phone, portrait": (360, 740, 3),
+    "phone, portrait": PHONE,
     "phone, landscape": (740, 360, 3),
     "phone, on-screen keyboard up": (360, 400, 3),
     "laptop": (1024, 600, 1),

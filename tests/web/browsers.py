@@ -9,9 +9,11 @@ Each Page is one browser with a profile and home of its own, started for it and 
 Every page offers the same calls: js(script, *args) (a function body, its arguments in
 `arguments`, a promise waited for), navigate(url), reload(), click(x, y) and tap(x, y) on the
 canvas (a real mouse, and a touch where the engine can be driven to one), key(letter), enter(),
-ime_key(letter), cover(seconds), pids() (every process it started) and close(). Where an engine
-cannot be driven to send an input, the page dispatches the DOM events from script and says so in
-`dispatched`.
+press(name) (NAMED_KEYS), ime_key(letter), cover(seconds), phone(on) (a phone's viewport, as near
+as the driver comes), pids() (every process it started) and close(); Chromium's also offline(on).
+WATCH_ERRORS, run before a page's scripts, keeps the errors it meets for page_errors(). Where an
+engine cannot be driven to send an input, the page dispatches the DOM events from script and says
+so in `dispatched`.
 """
 import base64
 import functools
@@ -46,6 +48,48 @@ GREEN_LINE = (0xC0, 0xFF, 0xC0)  # the title's Line2, at row 24
 
 # The window every engine opens, in CSS pixels at one device pixel each.
 WIDTH, HEIGHT = 1024, 768
+# A phone's viewport: CSS pixels, and device pixels to each.
+PHONE = (360, 740, 3)
+
+# Keys other than letters, by their DOM name: their code, Windows' key code, WebDriver's key.
+NAMED_KEYS = {
+    "Enter": ("Enter", 13, "\ue006"),
+    "Escape": ("Escape", 27, "\ue00c"),
+    " ": ("Space", 32, " "),
+    "ArrowLeft": ("ArrowLeft", 37, "\ue012"),
+    "ArrowUp": ("ArrowUp", 38, "\ue013"),
+    "ArrowRight": ("ArrowRight", 39, "\ue014"),
+    "ArrowDown": ("ArrowDown", 40, "\ue015"),
+    "Backspace": ("Backspace", 8, "\ue003"),
+    "Delete": ("Delete", 46, "\ue017"),
+    "Home": ("Home", 36, "\ue011"),
+    "End": ("End", 35, "\ue010"),
+    "PageDown": ("PageDown", 34, "\ue00f"),
+    "Shift": ("ShiftLeft", 16, "\ue008"),
+    "Control": ("ControlLeft", 17, "\ue009"),
+    ",": ("Comma", 188, ","),
+    ".": ("Period", 190, "."),
+    "-": ("Minus", 189, "-"),
+    ";": ("Semicolon", 186, ";"),
+}
+NAMED_KEYS.update({d: ("Digit" + d, ord(d), d) for d in "0123456789"})
+
+# Before the page's scripts: every uncaught error, unhandled rejection and console error the
+# document meets, in window.__pageErrors (page_errors()).
+WATCH_ERRORS = """
+window.__pageErrors = [];
+const describe = (what) => (what && typeof what === 'object' && 'message' in what
+    ? (what.name || 'Error') + ': ' + what.message : String(what));
+window.addEventListener('error', (event) => __pageErrors.push(
+    'uncaught ' + (event.error != null ? describe(event.error) : event.message)));
+window.addEventListener('unhandledrejection', (event) => __pageErrors.push(
+    'unhandled rejection ' + describe(event.reason)));
+const consoleError = console.error.bind(console);
+console.error = (...args) => {
+    __pageErrors.push('console.error ' + args.map(describe).join(' '));
+    consoleError(...args);
+};
+"""
 
 
 class Picture:
@@ -304,6 +348,18 @@ class Page:
     def enter(self):
         self.keys("\ue006")  # Return: Enter on the main block
 
+    def phone(self, on):
+        """The page as a phone shows it (PHONE, with a touch screen where the engine makes one),
+        or as this desktop does."""
+        if on:
+            self.set_viewport(*PHONE, mobile=True)
+        else:
+            self.set_viewport(WIDTH, HEIGHT)
+
+    def press(self, name):
+        """A key of NAMED_KEYS, pressed and released."""
+        self.keys(NAMED_KEYS[name][2])
+
     def ime_key(self, letter):
         self.dispatch_ime_key(letter)
 
@@ -473,6 +529,19 @@ class ChromiumPage(SeleniumPage):
         for kind in ("rawKeyDown", "keyUp"):
             self.cdp("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter",
                      windowsVirtualKeyCode=13)
+
+    def press(self, name):
+        code, vk, _ = NAMED_KEYS[name]
+        # A key that types a character says so, as a keyboard's does.
+        typed = {"type": "keyDown", "text": name} if len(name) == 1 else {"type": "rawKeyDown"}
+        self.cdp("Input.dispatchKeyEvent", key=name, code=code, windowsVirtualKeyCode=vk, **typed)
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", key=name, code=code, windowsVirtualKeyCode=vk)
+
+    def offline(self, on):
+        """The network gone for the page, or back."""
+        self.cdp("Network.enable")
+        self.cdp("Network.emulateNetworkConditions", offline=on, latency=0,
+                 downloadThroughput=-1, uploadThroughput=-1)
 
     def insert_text(self, text):
         """Text entered into the focused field, as an on-screen keyboard enters it."""
@@ -944,6 +1013,11 @@ class Server(serve.Server):
 
     def url(self, name="index.html"):
         return super().url(self.folder + "/" + name)
+
+
+def page_errors(page):
+    """What WATCH_ERRORS has seen on the page so far; None where it is not watching."""
+    return page.js("return window.__pageErrors || null")
 
 
 def title_drawn(page):
