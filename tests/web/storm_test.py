@@ -61,10 +61,10 @@ REACH = """
     const [element, dx, dy] = [document.querySelector(arguments[0]), arguments[1], arguments[2]];
     const view = window.visualViewport ||
         {offsetLeft: 0, offsetTop: 0, width: innerWidth, height: innerHeight};
-    const inPage = () => {
-        const r = element.getBoundingClientRect();
-        return [r.left + (dx === null ? r.width / 2 : dx + 0.5),
-                r.top + (dy === null ? r.height / 2 : dy + 0.5)];
+    const inPage = () => {  // (dx, dy): a pixel of the element at its own size, however shown
+        const r = element.getBoundingClientRect(), scale = r.width / (element.offsetWidth || 1);
+        return [r.left + (dx === null ? r.width / 2 : (dx + 0.5) * scale),
+                r.top + (dy === null ? r.height / 2 : (dy + 0.5) * scale)];
     };
     const at = () => (([x, y]) => [x - view.offsetLeft, y - view.offsetTop])(inPage());
     const seen = ([x, y]) => x >= 0 && y >= 0 && x < view.width && y < view.height;
