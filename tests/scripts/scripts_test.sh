@@ -142,6 +142,28 @@ status=0
   fail "a failed rebuild did not leave the old prefix: $(ls "$prefix" 2>&1)"
 [ ! -e "$prefix.new" ] || fail "a failed rebuild left $prefix.new"
 
+# A script that holds the prefix for its use runs one that must rebuild it (scripts/test runs
+# scripts/package, which runs scripts/linux-sdl): the rebuild converts the lock the first one
+# holds, rather than waiting for it to end.
+rm -f "$scratch/events"
+echo go >"$scratch/go"
+(
+  use_prefix "$prefix"
+  scratch=$scratch prefix=$prefix bash -c "set -euo pipefail
+    source '$source_dir/scripts/builder'
+    builder_start scripts/test
+    $(declare -f fail wait_for rebuild rebuild_two)
+    ensure_prefix \"\$prefix\" two rebuild_two" >/dev/null 2>&1
+  echo "outer ends" >>"$scratch/events"
+) &
+outer=$!
+if wait_for "$scratch/events" "outer ends"; then
+  wait "$outer"
+  [ "$(cat "$prefix/file")" = two ] || fail "the nested rebuild left: $(cat "$prefix/file")"
+else
+  kill "$outer"
+fi
+
 # The key holds the recipe: the build function, the functions it calls and the arrays they use.
 # A change to any of them rebuilds the prefix; the same recipe again builds nothing.
 flags=(-DA=ON)
