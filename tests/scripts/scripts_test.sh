@@ -130,17 +130,25 @@ for first in use rebuild; do
   [ "$(events)" = "${expected//\// }" ] || fail "$first first, then the other: $(events)"
 done
 
-# A failed rebuild leaves the prefix it would have replaced, and no half-built folder.
-failing() {
-  echo half >"$install_dir/file"
-  return 1
-}
-status=0
-(ensure_prefix "$prefix" three failing >/dev/null 2>&1) || status=$?
-[ "$status" != 0 ] || fail "a failed rebuild ended with status 0"
-[ "$(cat "$prefix/file" 2>/dev/null)" = one ] && [ "$(cat "$prefix/key")" = one ] ||
-  fail "a failed rebuild did not leave the old prefix: $(ls "$prefix" 2>&1)"
-[ ! -e "$prefix.new" ] || fail "a failed rebuild left $prefix.new"
+# A failed rebuild leaves the prefix it would have replaced, and no half-built folder: a build
+# that returns a failure, one that ends the script as a failed stage does, and one whose step fails
+# under set -e.
+for end in "return 1" "exit 1" "false"; do
+  eval "failing() { echo half >\"\$install_dir/file\"; $end; echo whole >\"\$install_dir/file\"; }"
+  # As a script runs it: under set -e, outside a condition, which would set set -e aside.
+  set +e
+  (
+    set -e
+    ensure_prefix "$prefix" three failing >/dev/null 2>&1
+  )
+  status=$?
+  set -e
+  [ "$status" != 0 ] || fail "a failed rebuild ($end) ended with status 0"
+  [ "$(cat "$prefix/file" 2>/dev/null)" = one ] && [ "$(cat "$prefix/key")" = one ] ||
+    fail "a failed rebuild ($end) did not leave the old prefix: $(ls "$prefix" 2>&1)"
+  [ ! -e "$prefix.new" ] || fail "a failed rebuild ($end) left $prefix.new"
+  rm -rf "$prefix.new"
+done
 
 # A script that holds the prefix for its use runs one that must rebuild it (scripts/test runs
 # scripts/package, which runs scripts/linux-sdl): the rebuild converts the lock the first one
