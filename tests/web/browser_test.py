@@ -887,8 +887,9 @@ class Phone(PageTest):
                 (page.click if fits else page.tap)(*entry)
                 page.wait_screen(caption)
                 self.assert_whole(page, screen, fits)
-                page.close()
-                page = self.open_on(screen)
+                page.navigate(self.server.url())
+                page.wait_title()
+                page.js("window.__sameDocument = true;")
                 (page.click if fits else page.tap)(*TYPE_GAME_BUTTON)
                 page.wait_screen(GAME)
                 # The game's finish line and marker, at its left edge, show.
@@ -906,12 +907,12 @@ class Phone(PageTest):
         for screen in ("phone, landscape", "phone, on-screen keyboard up", "phone, portrait"):
             page.set_viewport(*SCREENS[screen], mobile=True)
             self.assert_whole(page, screen)
-            shown = page.canvas()
+            shown = page.canvas_digest()
             page.js("__canvasKeys.length = 0;")
             for letter in row:  # one of them is the key shown: the drill moves on
                 page.insert_text(letter)
             page.wait("the keys to reach the game", lambda: page.js("return __canvasKeys.join('')") == row)
-            page.wait("the drill to take a key after the turn", lambda: page.canvas().rgb != shown.rgb)
+            page.wait("the drill to take a key after the turn", lambda: page.canvas_digest() != shown)
             self.assertEqual(page.title(), caption)
 
 

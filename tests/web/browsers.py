@@ -306,6 +306,28 @@ class Page:
             return [c.width, c.height, btoa(s)];""")
         return Picture(width, height, base64.b64decode(data))
 
+    def pixel(self, x, y):
+        """The window's pixel (x, y), read at the program's scale (its pixels to each of the
+        window's) without reading the whole canvas across; None with no window yet."""
+        found = self.js("""
+            const c = document.getElementById('canvas');
+            if (!c.width || !c.offsetWidth) return null;
+            const scale = Math.round(c.width / c.offsetWidth);
+            return Array.from(c.getContext('2d').getImageData(
+                arguments[0] * scale, arguments[1] * scale, 1, 1).data.slice(0, 3));""", x, y)
+        return tuple(found) if found else None
+
+    def canvas_digest(self):
+        """A number that changes with the canvas's pixels, computed in the page: a wait for the
+        picture to change, without reading a phone's large canvas across at each look."""
+        return self.js("""
+            const c = document.getElementById('canvas');
+            if (!c.width || !c.height) return 0;
+            const d = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+            let h = 0;
+            for (let i = 0; i < d.length; ++i) h = (Math.imul(h, 31) + d[i]) | 0;
+            return h;""")
+
     def next_frame(self, frames=2):
         """Returns after the browser has drawn `frames` more frames, whatever they show."""
         self.js("""return new Promise((done) => {
@@ -1021,10 +1043,5 @@ def page_errors(page):
 
 
 def title_drawn(page):
-    """The title's first frame is up: its top line is drawn (at the program's scale: its pixels
-    to each of the window's)."""
-    if page.title() != TITLE:
-        return False
-    scale = page.js("const c = document.getElementById('canvas');"
-                    "return c.offsetWidth ? Math.round(c.width / c.offsetWidth) : 1;")
-    return page.canvas().pixel(10 * scale, 24 * scale) == GREEN_LINE
+    """The title's first frame is up: its top line is drawn."""
+    return page.title() == TITLE and page.pixel(10, 24) == GREEN_LINE
