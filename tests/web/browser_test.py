@@ -33,8 +33,9 @@ import tempfile
 import time
 import unittest
 
-from browsers import (DRILLS, ENGINES, MENU, PHONE, PRACTICE_BUTTON, TIMEOUT, TITLE, WATCH_ERRORS,
-                      ChromiumPage, Picture, Server, page_errors, wait_for)
+from browsers import (DRILLS, ENGINES, GAME, MENU, PHONE, PRACTICE_BUTTON, TIMEOUT, TITLE,
+                      TYPE_GAME_BUTTON, WATCH_ERRORS, ChromiumPage, Picture, Server, page_errors,
+                      wait_for)
 
 # How much a channel of a letter's anti-aliased edge may differ from Linux's: nothing, now that
 # text is blended by our own arithmetic and the web's FreeType flattens curves as x86-64's does
@@ -46,8 +47,6 @@ ARGS = None
 
 # The key picture is drawn at its own size from its image's top-left: W, the widest, 81 px.
 KEY_PICTURE = (90, 70)
-GAME = "GAME SCREEN"
-TYPE_GAME_BUTTON = (284, 208)
 # The title bounces sideways between its two lines: that band is compared from its first lit
 # column, everything else in place.
 TITLE_BAND = (25, 103)

@@ -48,6 +48,9 @@ GREEN_LINE = (0xC0, 0xFF, 0xC0)  # the title's Line2, at row 24
 
 # The window every engine opens, in CSS pixels at one device pixel each.
 WIDTH, HEIGHT = 1024, 768
+# The game screen, and the title's entry that opens it.
+GAME = "GAME SCREEN"
+TYPE_GAME_BUTTON = (284, 208)
 # A phone's viewport: CSS pixels, and device pixels to each.
 PHONE = (360, 740, 3)
 
@@ -71,6 +74,8 @@ NAMED_KEYS = {
     ".": ("Period", 190, "."),
     "-": ("Minus", 189, "-"),
     ";": ("Semicolon", 186, ";"),
+    "'": ("Quote", 222, "'"),
+    "/": ("Slash", 191, "/"),
 }
 NAMED_KEYS.update({d: ("Digit" + d, ord(d), d) for d in "0123456789"})
 
@@ -368,7 +373,7 @@ class Page:
         self.keys(letter)
 
     def enter(self):
-        self.keys("\ue006")  # Return: Enter on the main block
+        self.press("Enter")  # Return: Enter on the main block
 
     def phone(self, on):
         """The page as a phone shows it (PHONE, with a touch screen where the engine makes one),
@@ -531,14 +536,8 @@ class ChromiumPage(SeleniumPage):
         self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    # The keys other than letters that the tests press: their code and Windows' key code.
-    KEYS = {"'": ("Quote", 222), "/": ("Slash", 191)}
-
     def key(self, letter):
-        code, vk = self.KEYS.get(letter, ("Key" + letter.upper(), ord(letter.upper())))
-        self.cdp("Input.dispatchKeyEvent", type="keyDown", key=letter, code=code, text=letter,
-                 windowsVirtualKeyCode=vk)
-        self.cdp("Input.dispatchKeyEvent", type="keyUp", key=letter, code=code, windowsVirtualKeyCode=vk)
+        self.press(letter)
 
     def ime_key(self, letter):
         code = "Key" + letter.upper()
@@ -547,13 +546,9 @@ class ChromiumPage(SeleniumPage):
         self.cdp("Input.dispatchKeyEvent", type="keyUp", key=letter, code=code,
                  windowsVirtualKeyCode=ord(letter.upper()))
 
-    def enter(self):
-        for kind in ("rawKeyDown", "keyUp"):
-            self.cdp("Input.dispatchKeyEvent", type=kind, key="Enter", code="Enter",
-                     windowsVirtualKeyCode=13)
-
     def press(self, name):
-        code, vk, _ = NAMED_KEYS[name]
+        """A key of NAMED_KEYS, or a letter key, pressed and released."""
+        code, vk, _ = NAMED_KEYS.get(name) or ("Key" + name.upper(), ord(name.upper()), name)
         # A key that types a character says so, as a keyboard's does.
         typed = {"type": "keyDown", "text": name} if len(name) == 1 else {"type": "rawKeyDown"}
         self.cdp("Input.dispatchKeyEvent", key=name, code=code, windowsVirtualKeyCode=vk, **typed)

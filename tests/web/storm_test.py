@@ -29,15 +29,14 @@ import sys
 import time
 import unittest
 
-from browsers import DRILLS, ENGINES, MENU, PRACTICE_BUTTON, TITLE, WATCH_ERRORS, serve
+from browsers import (DRILLS, ENGINES, GAME, MENU, PRACTICE_BUTTON, TITLE, TYPE_GAME_BUTTON,
+                      WATCH_ERRORS, serve)
 
 ARGS = None
 SEED = 20260514
 ACTIONS = 300
 LAST = 20  # the actions a failure lists
 
-GAME = "GAME SCREEN"
-TYPE_GAME_BUTTON = (284, 208)
 SCREENS = {TITLE, MENU, GAME} | {caption for caption, _, _, _ in DRILLS.values()}
 ENTRIES = [PRACTICE_BUTTON, TYPE_GAME_BUTTON] + [entry for _, entry, _, _ in DRILLS.values()]
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
