@@ -297,8 +297,11 @@ class WebBuild(PageTest):
                 page.wait_title()
                 if shown:
                     page.js("Module.printErr(arguments[0])", shown)
-                page.js("window.__abortNext = true;")
-                page.click(*PRACTICE_BUTTON)  # the program's next call to the page aborts it
+                # The program's next call to the page aborts it: a tick of the title's timers, or
+                # the press sent here, which needs no place on a canvas the abort may have hidden.
+                page.js("""window.__abortNext = true;
+                    document.getElementById('canvas').dispatchEvent(
+                        new MouseEvent('mousedown', {bubbles: true}));""")
                 page.wait("the page to say the program has stopped", lambda: page.js(ENDED_LINE)[1])
                 self.assertEqual(page.js(ENDED_LINE), [line, True])
                 page.close()
