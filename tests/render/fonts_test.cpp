@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,51 +144,92 @@ TEST_F(FontsTest, EveryTextOfEveryScreenAndMessageHasAllItsGlyphsInItsOwnFont) {
   }
 }
 
-// A subset hints like its full font only if it keeps what FreeType's auto-hinter measures: each
-// text, at each size the layouts use it, comes out the same pixel for pixel.
-TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
-  std::map<std::string_view, std::set<std::pair<int, std::string>>> uses;  // by built-in file
+// Draws a text with a full font and with its built-in subset at a pixel size, both set up as
+// FontBook sets up its faces, and expects the same metrics and the same pixels.
+void expect_drawn_alike(const StandIn& s, int px, const std::string& text) {
+  const Asset* asset = find_asset(s.built_in);
+  ASSERT_NE(asset, nullptr);
+  TTF_Font* full = TTF_OpenFont(s.full, px);
+  TTF_Font* subset =
+      TTF_OpenFontRW(SDL_RWFromConstMem(asset->bytes.data(), int(asset->bytes.size())), 1, px);
+  ASSERT_TRUE(full && subset);
+  FontBook::set_up(full);
+  FontBook::set_up(subset);
+  EXPECT_EQ(TTF_FontAscent(full), TTF_FontAscent(subset));
+  EXPECT_EQ(TTF_FontHeight(full), TTF_FontHeight(subset));
+  const SDL_Color white{255, 255, 255, 255};
+  SdlPtr<SDL_Surface> a(TTF_RenderUTF8_Blended(full, text.c_str(), white));
+  SdlPtr<SDL_Surface> b(TTF_RenderUTF8_Blended(subset, text.c_str(), white));
+  TTF_CloseFont(full);
+  TTF_CloseFont(subset);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->w, b->w);
+  ASSERT_EQ(a->h, b->h);
+  int differ = 0;
+  for (int y = 0; y < a->h; ++y) {
+    differ += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                          static_cast<const Uint8*>(b->pixels) + y * b->pitch, a->w * 4) != 0;
+  }
+  EXPECT_EQ(differ, 0) << "rows that differ";
+}
+
+// Each built-in file's texts: every text of every screen and message, by pixel size.
+std::map<std::string_view, std::set<std::pair<int, std::string>>> texts_by_built_in(
+    FontBook& fonts) {
+  std::map<std::string_view, std::set<std::pair<int, std::string>>> uses;
   const auto use = [&](const FontSpec& font, const std::string& text) {
-    uses[fonts().source(font).file].emplace(FontBook::pixel_size(font), text);
+    uses[fonts.source(font).file].emplace(FontBook::pixel_size(font), text);
   };
   for (const auto& [font, text] : screen_texts()) use(font, text);
   for (const std::string& m : kMessages) use(kMessageFont, m);
   for (const auto& c : kPlayTexts) use(c.font, c.text);
+  return uses;
+}
 
+// A subset hints like its full font only if it keeps what FreeType's auto-hinter measures: each
+// text, at each size the layouts use it, comes out the same pixel for pixel.
+TEST_F(FontsTest, BuiltInSubsetsDrawExactlyLikeTheFullFonts) {
+  const auto uses = texts_by_built_in(fonts());
   int compared = 0;
   for (const StandIn& s : kStandIns) {
     ASSERT_TRUE(std::filesystem::exists(s.full))
         << s.full << " is missing: scripts/setup test installs it";
-    const Asset* asset = find_asset(s.built_in);
-    ASSERT_NE(asset, nullptr);
-    for (const auto& [px, text] : uses[s.built_in]) {
+    for (const auto& [px, text] : uses.at(s.built_in)) {
       SCOPED_TRACE(std::string(s.built_in) + " " + std::to_string(px) + " px: " + text);
-      TTF_Font* full = TTF_OpenFont(s.full, px);
-      TTF_Font* subset =
-          TTF_OpenFontRW(SDL_RWFromConstMem(asset->bytes.data(), int(asset->bytes.size())), 1, px);
-      ASSERT_TRUE(full && subset);
-      FontBook::set_up(full);
-      FontBook::set_up(subset);
-      EXPECT_EQ(TTF_FontAscent(full), TTF_FontAscent(subset));
-      EXPECT_EQ(TTF_FontHeight(full), TTF_FontHeight(subset));
-      const SDL_Color white{255, 255, 255, 255};
-      SdlPtr<SDL_Surface> a(TTF_RenderUTF8_Blended(full, text.c_str(), white));
-      SdlPtr<SDL_Surface> b(TTF_RenderUTF8_Blended(subset, text.c_str(), white));
-      TTF_CloseFont(full);
-      TTF_CloseFont(subset);
-      ASSERT_TRUE(a && b);
-      ASSERT_EQ(a->w, b->w);
-      ASSERT_EQ(a->h, b->h);
-      int differ = 0;
-      for (int y = 0; y < a->h; ++y) {
-        differ += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                              static_cast<const Uint8*>(b->pixels) + y * b->pitch, a->w * 4) != 0;
-      }
-      EXPECT_EQ(differ, 0) << "rows that differ";
+      expect_drawn_alike(s, px, text);
       ++compared;
     }
   }
   EXPECT_GT(compared, 20);
+}
+
+// Letters come from outside the fixed texts too: the player types any, a game shows any as a
+// key, and a number too wide for its box shrinks to any size that fits; a scaled desktop draws
+// every text larger. So all of printable ASCII and every other character a font draws, at every
+// pixel size up to twice the largest the layouts use, must come out as the full font draws them.
+TEST_F(FontsTest, BuiltInSubsetsDrawAllOfAsciiAndTheirOtherCharactersLikeTheFullFontsAtAnySize) {
+  const auto uses = texts_by_built_in(fonts());
+  int largest = 0;
+  for (const auto& [file, texts] : uses) largest = std::max(largest, texts.rbegin()->first);
+  for (const StandIn& s : kStandIns) {
+    ASSERT_TRUE(std::filesystem::exists(s.full))
+        << s.full << " is missing: scripts/setup test installs it";
+    std::set<std::string> others;  // each character once, as its UTF-8 sequence
+    for (const auto& [px, used] : uses.at(s.built_in)) {
+      for (std::size_t i = 0, end; i < used.size(); i = end) {
+        for (end = i + 1; end < used.size() && (used[end] & 0xC0) == 0x80;) ++end;
+        if (static_cast<unsigned char>(used[i]) > 0x7F) others.insert(used.substr(i, end - i));
+      }
+    }
+    std::string text;
+    for (char c = 0x20; c < 0x7F; ++c) text += c;
+    for (const std::string& c : others) text += c;
+    for (int px = 1; px <= 2 * largest; ++px) {
+      SCOPED_TRACE(std::string(s.built_in) + " at " + std::to_string(px) + " px");
+      expect_drawn_alike(s, px, text);
+      if (HasFailure()) return;
+    }
+  }
 }
 
 // A label cuts what does not fit its height, so every text a screen shows as it opens must wrap

@@ -1,18 +1,29 @@
 #!/usr/bin/python3
 """Writes the built-in fonts in assets/fonts/: subsets of the stand-in fonts from Debian's font
-packages holding just the characters the program's fixed texts and numbers use.
+packages holding just the characters the program's fixed texts and numbers use, and just the
+tables the program's FreeType and SDL2_ttf read.
 
 Run by hand from the repository's root with Debian's Python and python3-fonttools:
 
     /usr/bin/python3 tools/fonts/subset.py            # rewrites assets/fonts/
     /usr/bin/python3 tools/fonts/subset.py OUTDIR     # writes into another folder
 
-Every subset keeps all of printable ASCII (letters, digits, the minus sign); the Japanese ones
-also keep every non-ASCII character written in the screens' sources and the message box, and, for
-TrueType outlines, the characters FreeType's auto-hinter measures the CJK blue zones and standard
-stem widths from, so that a subset hints, and so draws, exactly like the full font. (CFF fonts are
-hinted from their own private hint values, which the subset keeps.) Metrics, hinting instructions and
-the layout features a shaper applies by default are kept for the glyphs that remain. The same input gives the same bytes.
+Every subset keeps all of printable ASCII (letters, digits, the minus sign): a player types any
+letter, and a game shows any as a key; ASCII also holds every character FreeType's auto-hinter
+measures the Latin blue zones and standard stem width from. The Japanese ones also keep every
+non-ASCII character written in the screens' sources and the message box, and, for TrueType
+outlines, the characters the auto-hinter measures the CJK blue zones and standard stem widths
+from, so that a subset hints, and so draws, exactly like the full font.
+
+Every face is drawn with light hinting, under which FreeType hints TrueType outlines with its
+auto-hinter and never runs their own instructions: the TrueType subsets drop them (fpgm, prep,
+cvt and each glyph's). CFF outlines are hinted by the CFF driver from their private hint values,
+which the subsets keep. SDL2_ttf is built without a shaper, so no layout table is read: GSUB,
+GPOS, GDEF and kern go, and with them the glyphs only a layout feature reaches. Text is never
+laid out vertically, so the vertical metrics (vhea, vmtx, VORG) go too, and gasp, which only
+FreeType's TrueType interpreter consults. What stays: the outlines (glyf and loca, or CFF), the
+character map, the metrics (head, hhea, hmtx, maxp, OS/2, post) and the names. The same input
+gives the same bytes.
 """
 
 import pathlib
@@ -50,6 +61,10 @@ CJK_BLUES = ("他们你來們到和地对對就席我时時會来為能舰說说
              "着置者自著裡过还进進過道還里面")
 CJK_STANDARD = "田囗"
 
+# Tables nothing reads, as above. fontTools drops the TrueType hinting tables itself once hinting
+# is off.
+UNREAD_TABLES = ["GSUB", "GPOS", "GDEF", "kern", "gasp", "vhea", "vmtx", "VORG"]
+
 # Where the fixed texts live: every screen's layout and handlers, and the message box.
 TEXT_SOURCES = ["screens", "host/sdl/MessageBox.cpp"]
 
@@ -73,12 +88,15 @@ def main():
         if not pathlib.Path(source).exists():
             sys.exit(f"{source} is missing: apt-get install {package}")
         font = TTFont(source, recalcBBoxes=False, recalcTimestamp=False)
+        truetype = "glyf" in font
         wanted = set(ascii_text)
         if is_japanese:
             wanted |= japanese
-            if "glyf" in font:
+            if truetype:
                 wanted |= set(CJK_BLUES + CJK_STANDARD)
         options = subset.Options()
+        options.hinting = not truetype
+        options.drop_tables += UNREAD_TABLES
         options.name_IDs = ["*"]
         options.name_languages = ["*"]
         options.notdef_outline = True
