@@ -4,6 +4,10 @@ rows of the same run.
 
   web.py --dist dist/keystorm-web --bench-game build/web/release/bench [--linux FILE]
          [--engines chromium,firefox,webkit] [--loads N] [--seconds S] [--keys K] [--cold N]
+  web.py --dist dist/keystorm-web --only cold [--cold N]
+
+The second runs the cold visits alone (no bench_game needed): about half a minute at --cold 1,
+two and a half at the 5 of --cold's default; it prints their table only.
 
 The pages are served by scripts/serve.py on 127.0.0.1, from a sub-path, as a static host serves
 them: the compressed copy where the browser accepts its encoding. They are copies of the build
@@ -25,11 +29,19 @@ Figures, none of them a test (a figure off its target is marked, never a failure
   key to frame   K answered keys (200) in the top-row drill, sent through the engine's driver:
                  from the key event's time to the first browser frame after the canvas took the
                  answer
-  cold visit     Chromium only: a first visit (fresh profile, no worker) with DevTools holding the
-                 network to 9 Mbit/s down with 40 ms latency and the CPU four times slower, median
-                 of N (5): first frame, and where its time goes: the page and keystorm.js until
-                 keystorm.wasm is asked for, its download (compiled as it streams in), the rest of
-                 the compile and the runtime ready, the program's start to its first frame
+  cold visit     Chromium only: a first visit, as a CDN serves it (compressed: the .br copies),
+                 a fresh profile each time and no worker (the copy without sw.js), with DevTools
+                 holding the CPU four times slower and the network to each of NETWORKS: a school
+                 network (9 Mbit/s down, 40 ms latency; first frame <= 700 ms), a 4G phone (20,
+                 70 ms) and a 3G phone (1.6, 150 ms), up a quarter of down; median of N (5) each.
+                 Where the time goes, in ms from the navigation's start: the page's first byte
+                 (its responseStart: Chromium adds the emulated latency after it, so it shows
+                 only later), the page's first script run, keystorm.wasm asked for (startTime /
+                 requestStart) and its last byte (compiled as it streams in), the runtime ready,
+                 the first frame. The bytes over the wire (transferSize, the navigation's
+                 included) of what arrived before the first frame and of the whole visit until the
+                 page is loaded and quiet (<= 300 KiB); and keystorm.wasm's encoded size as sent,
+                 matched to its copies (the .br one where Chromium takes brotli)
 The Linux rows come from bench_measure's and bench_latency's tables of the same run (FILE).
 """
 import argparse
@@ -51,12 +63,14 @@ from browsers import (DRILLS, ENGINES, GREEN_LINE, MENU, PRACTICE_BUTTON, Server
 STAMP = os.path.join(ROOT, "scripts", "web-stamp")
 NAMES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
 
-# Watches the page from before its first script: when pictures reach the canvas, when the browser
-# next draws a frame, when keys arrive, when the runtime is ready; and bench_game's lines on the
-# console. bench_game's arguments come from the address (?args=level1).
+# Watches the page from before its first script: when it runs (the page's head reached), when
+# pictures reach the canvas, when the browser next draws a frame, when keys arrive, when the
+# runtime is ready; and bench_game's lines on the console. bench_game's arguments come from the
+# address (?args=level1).
 WATCH = """
 (() => {
-  const seen = window.__bench = {puts: [], frames: [], keys: [], lines: [], first: null, ready: null};
+  const seen = window.__bench = {puts: [], frames: [], keys: [], lines: [], first: null, ready: null,
+                                 head: performance.now()};
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -280,9 +294,10 @@ def key_to_frame(engine, url, keys):
 
 
 # The cold visit's networks, as DevTools holds them: name, Mbit/s down, ms of latency, and the
-# first frame's target where it has one. Up is a quarter of down, as a phone's or a school's line
-# sends; the visit's requests are small beside what they fetch.
+# first frame's target where it has one. Up is UP of down, as a phone's or a school's line sends;
+# the visit's requests are small beside what they fetch.
 NETWORKS = (("school network", 9, 40, 700), ("4G phone", 20, 70, None), ("3G phone", 1.6, 150, None))
+UP = 1 / 4
 COLD_CPU = 4  # times slower than this machine
 VISIT_KIB = 300  # the whole first visit's target, over the wire
 QUIET = 1.0  # s without a new resource, the page loaded: the visit's end
@@ -295,9 +310,9 @@ const seen = window.__bench, frame = seen.frames[0][1];
 const all = performance.getEntriesByType('navigation')
     .concat(performance.getEntriesByType('resource'));
 const wasm = all.find((e) => /keystorm[^/]*\\.wasm/.test(e.name)) || {};
-return {firstByte: all[0].responseStart, wasmStart: wasm.startTime, wasmRequest: wasm.requestStart,
-        wasmEnd: wasm.responseEnd, wasmEncoded: wasm.encodedBodySize, ready: seen.ready,
-        frame: frame, before: all.filter((e) => e.responseEnd <= frame)
+return {firstByte: all[0].responseStart, head: seen.head, wasmStart: wasm.startTime,
+        wasmRequest: wasm.requestStart, wasmEnd: wasm.responseEnd, wasmEncoded: wasm.encodedBodySize,
+        ready: seen.ready, frame: frame, before: all.filter((e) => e.responseEnd <= frame)
             .reduce((sum, e) => sum + (e.transferSize || 0), 0)};"""
 
 # What the visit has fetched so far: whether the page has loaded, its resources and their bytes
@@ -330,7 +345,7 @@ def cold_once(url, down, latency):
     try:
         page.cdp("Network.enable")
         page.cdp("Network.emulateNetworkConditions", offline=False, latency=latency,
-                 downloadThroughput=down * 1e6 / 8, uploadThroughput=down * 1e6 / 8 / 4)
+                 downloadThroughput=down * 1e6 / 8, uploadThroughput=down * UP * 1e6 / 8)
         page.cdp("Emulation.setCPUThrottlingRate", rate=COLD_CPU)
         page.navigate(url)
         page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0, 60)
@@ -390,8 +405,10 @@ def print_cold(cold, runs, sizes):
         print("| %s | %s | %s |" % (what, " | ".join(render(cold[n[0]], n) for n in nets), target))
 
     ms = lambda key: lambda f, n: "%.0f ms" % f[key]  # noqa: E731
-    row("Network: down / up, latency", lambda f, n: "%g / %g Mbit/s, %d ms" % (n[1], n[1] / 4, n[2]))
-    row("The page's first byte (navigation's responseStart)", ms("firstByte"))
+    row("Network: down / up, latency", lambda f, n: "%g / %g Mbit/s, %d ms" % (n[1], n[1] * UP, n[2]))
+    row("The page's first byte (navigation's responseStart, before the emulated latency)",
+        ms("firstByte"))
+    row("&nbsp; the page's first script runs (its head parsed that far)", ms("head"))
     row("keystorm.wasm asked for (its startTime / requestStart)",
         lambda f, n: "%.0f / %.0f ms" % (f["wasmStart"], f["wasmRequest"]))
     row("keystorm.wasm's last byte (responseEnd; compiled as it streams in)", ms("wasmEnd"))
@@ -521,9 +538,8 @@ def main():
         lambda f: mark("%.1f ms" % f["offline"][0], f["offline"][0] <= 300 and
                        (f["online"] is None or f["offline"][0] <= f["online"][0] * 1.1 + 5)),
         "", "<= 300 ms, no slower than from the network")
-    encoding = lambda size: sent_as(sizes, size)  # noqa: E731
     row("Bytes the first visit downloads, as served (encoded sizes; keystorm.wasm's encoding)",
-        lambda f: "%.0f KiB (%s)" % (f["online"][1][0] / 1024, encoding(f["online"][1][1])))
+        lambda f: "%.0f KiB (%s)" % (f["online"][1][0] / 1024, sent_as(sizes, f["online"][1][1])))
     row("CPU, idle title: every process the page started (% of a core)",
         lambda f: "%.2f %%" % f["idle"], linux_figure("keystorm, title screen", 1, " %"))
     row("&nbsp; floor: a page changing 8 x 8 pixels every 200 ms", lambda f: "%.2f %%" % f["floor"])
