@@ -4,6 +4,10 @@ rows of the same run.
 
   web.py --dist dist/keystorm-web --bench-game build/web/release/bench [--linux FILE]
          [--engines chromium,firefox,webkit] [--loads N] [--seconds S] [--keys K] [--cold N]
+  web.py --dist dist/keystorm-web --only cold [--cold N]
+
+The second runs the cold visits alone (no bench_game needed): about half a minute at --cold 1,
+two and a half at the 5 of --cold's default; it prints their table only.
 
 The pages are served by scripts/serve.py on 127.0.0.1, from a sub-path, as a static host serves
 them: the compressed copy where the browser accepts its encoding. They are copies of the build
@@ -25,11 +29,19 @@ Figures, none of them a test (a figure off its target is marked, never a failure
   key to frame   K answered keys (200) in the top-row drill, sent through the engine's driver:
                  from the key event's time to the first browser frame after the canvas took the
                  answer
-  cold visit     Chromium only: a first visit (fresh profile, no worker) with DevTools holding the
-                 network to 9 Mbit/s down with 40 ms latency and the CPU four times slower, median
-                 of N (5): first frame, and where its time goes: the page and keystorm.js until
-                 keystorm.wasm is asked for, its download (compiled as it streams in), the rest of
-                 the compile and the runtime ready, the program's start to its first frame
+  cold visit     Chromium only: a first visit, as a CDN serves it (compressed: the .br copies),
+                 a fresh profile each time and no worker (the copy without sw.js), with DevTools
+                 holding the CPU four times slower and the network to each of NETWORKS: a school
+                 network (9 Mbit/s down, 40 ms latency; first frame <= 700 ms), a 4G phone (20,
+                 70 ms) and a 3G phone (1.6, 150 ms), up a quarter of down; median of N (5) each.
+                 Where the time goes, in ms from the navigation's start: the page's first byte
+                 (its responseStart: Chromium adds the emulated latency after it, so it shows
+                 only later), the page's first script run, keystorm.wasm asked for (startTime /
+                 requestStart) and its last byte (compiled as it streams in), the runtime ready,
+                 the first frame. The bytes over the wire (transferSize, the navigation's
+                 included) of what arrived before the first frame and of the whole visit until the
+                 page is loaded and quiet (<= 300 KiB); and keystorm.wasm's encoded size as sent,
+                 matched to its copies (the .br one where Chromium takes brotli)
 The Linux rows come from bench_measure's and bench_latency's tables of the same run (FILE).
 """
 import argparse
@@ -51,12 +63,14 @@ from browsers import (DRILLS, ENGINES, GREEN_LINE, MENU, PRACTICE_BUTTON, Server
 STAMP = os.path.join(ROOT, "scripts", "web-stamp")
 NAMES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
 
-# Watches the page from before its first script: when pictures reach the canvas, when the browser
-# next draws a frame, when keys arrive, when the runtime is ready; and bench_game's lines on the
-# console. bench_game's arguments come from the address (?args=level1).
+# Watches the page from before its first script: when it runs (the page's head reached), when
+# pictures reach the canvas, when the browser next draws a frame, when keys arrive, when the
+# runtime is ready; and bench_game's lines on the console. bench_game's arguments come from the
+# address (?args=level1).
 WATCH = """
 (() => {
-  const seen = window.__bench = {puts: [], frames: [], keys: [], lines: [], first: null, ready: null};
+  const seen = window.__bench = {puts: [], frames: [], keys: [], lines: [], first: null, ready: null,
+                                 head: performance.now()};
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -279,31 +293,138 @@ def key_to_frame(engine, url, keys):
     return answers, sent
 
 
-def cold_visit(url, runs):
-    """Chromium's first visit on a slow network and a slow CPU: median first frame, and the
-    medians of where its time goes."""
-    firsts, requests, downloads, readies = [], [], [], []
-    for _ in range(runs):
-        page = ENGINES["chromium"](None)
+# The cold visit's networks, as DevTools holds them: name, Mbit/s down, ms of latency, and the
+# first frame's target where it has one. Up is UP of down, as a phone's or a school's line sends;
+# the visit's requests are small beside what they fetch.
+NETWORKS = (("school network", 9, 40, 700), ("4G phone", 20, 70, None), ("3G phone", 1.6, 150, None))
+UP = 1 / 4
+COLD_CPU = 4  # times slower than this machine
+VISIT_KIB = 300  # the whole first visit's target, over the wire
+QUIET = 1.0  # s without a new resource, the page loaded: the visit's end
+
+# A cold visit's figures, once the first frame is up: ms from the navigation's start, and bytes
+# over the wire (Resource Timing's transferSize: headers and encoded bodies, the navigation's
+# included) of the responses complete before the first frame.
+COLD_FIGURES = """
+const seen = window.__bench, frame = seen.frames[0][1];
+const all = performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource'));
+const wasm = all.find((e) => /keystorm[^/]*\\.wasm/.test(e.name)) || {};
+return {firstByte: all[0].responseStart, head: seen.head, wasmStart: wasm.startTime,
+        wasmRequest: wasm.requestStart, wasmEnd: wasm.responseEnd, wasmEncoded: wasm.encodedBodySize,
+        ready: seen.ready, frame: frame, before: all.filter((e) => e.responseEnd <= frame)
+            .reduce((sum, e) => sum + (e.transferSize || 0), 0)};"""
+
+# What the visit has fetched so far: whether the page has loaded, its resources and their bytes
+# over the wire.
+VISIT_SO_FAR = """
+const all = performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource'));
+return [document.readyState, all.length, all.reduce((sum, e) => sum + (e.transferSize || 0), 0)];"""
+
+
+def visit_bytes(page):
+    """The bytes over the wire of the whole visit: once the page has loaded and QUIET seconds have
+    passed without a new resource."""
+    last = {"count": -1, "since": time.monotonic(), "bytes": 0}
+
+    def idle():
+        state, count, total = page.js(VISIT_SO_FAR)
+        if count != last["count"]:
+            last.update(count=count, since=time.monotonic(), bytes=total)
+        return state == "complete" and time.monotonic() - last["since"] >= QUIET
+
+    page.wait("the page loaded and no new resource for %.0f s" % QUIET, idle, 60)
+    return last["bytes"]
+
+
+def cold_once(url, down, latency):
+    """One first visit in a fresh profile, Chromium's network held to `down` Mbit/s and `latency`
+    ms and its CPU COLD_CPU times slower: COLD_FIGURES and the whole visit's bytes ("visit")."""
+    page = ENGINES["chromium"](None)
+    try:
+        page.cdp("Network.enable")
+        page.cdp("Network.emulateNetworkConditions", offline=False, latency=latency,
+                 downloadThroughput=down * 1e6 / 8, uploadThroughput=down * UP * 1e6 / 8)
+        page.cdp("Emulation.setCPUThrottlingRate", rate=COLD_CPU)
+        page.navigate(url)
+        page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0, 60)
+        first_frame(page)
+        figures = page.js(COLD_FIGURES)
+        figures["visit"] = visit_bytes(page)
+        return figures
+    finally:
+        page.close()
+
+
+def cold_visits(url, runs):
+    """Chromium's first visits on each of NETWORKS: by network's name, the median of `runs` of each
+    figure of cold_once, and the wasm's encoded sizes as sent (one a run)."""
+    got, load = {}, [os.getloadavg()[0]]
+    for name, down, latency, _ in NETWORKS:
+        print("web: Chromium: cold first visits, %s" % name, file=sys.stderr)
+        visits = [cold_once(url, down, latency) for _ in range(runs)]
+        got[name] = {key: statistics.median(v[key] or 0 for v in visits) for key in visits[0]}
+        got[name]["sent"] = sorted({v["wasmEncoded"] for v in visits})
+    got["load"] = load + [os.getloadavg()[0]]
+    return got
+
+
+def cold_only(dist, runs):
+    """The cold visits alone, on the watched copy without its worker: their table."""
+    work = tempfile.mkdtemp(prefix="keystorm-bench-")
+    try:
+        server = Server(watched_build(dist, os.path.join(work, "online"), worker=False))
         try:
-            page.cdp("Network.enable")
-            page.cdp("Network.emulateNetworkConditions", offline=False, latency=40,
-                     downloadThroughput=9e6 / 8, uploadThroughput=9e6 / 8)
-            page.cdp("Emulation.setCPUThrottlingRate", rate=4)
-            page.navigate(url)
-            page.wait("the first frame", lambda: page.js("return window.__bench.frames.length") > 0, 60)
-            frame, ready, wasm = page.js("""
-                const wasm = performance.getEntriesByType('resource')
-                    .find((e) => /keystorm[^/]*\\.wasm/.test(e.name));
-                return [window.__bench.frames[0][1], window.__bench.ready,
-                        wasm ? [wasm.startTime, wasm.responseEnd] : [0, 0]];""")
-            firsts.append(frame)
-            readies.append(ready)
-            requests.append(wasm[0])
-            downloads.append(wasm[1])
+            cold = cold_visits(server.url(), runs)
         finally:
-            page.close()
-    return tuple(statistics.median(v) for v in (firsts, requests, downloads, readies))
+            server.stop()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("\nThe web build in Chromium (%s), software drawing, served from 127.0.0.1:\n"
+          % ENGINES["chromium"].version())
+    print_cold(cold, runs, file_sizes(dist))
+
+
+def sent_as(sizes, size):
+    """Which of keystorm.wasm's copies a response of `size` encoded bytes was: "as it is", "gzip"
+    or "brotli" (file_sizes' row of it), or "?"."""
+    wasm = [r for r in sizes if re.match(r"keystorm(-[0-9a-f]+)?\.wasm$", r[0])]
+    names = dict(zip(("as it is", "gzip", "brotli"), wasm[0][1:])) if wasm else {}
+    return ", ".join(name for name, n in names.items() if n == size) or "?"
+
+
+def print_cold(cold, runs, sizes):
+    """The cold visits' table: a row a phase, a column a network."""
+    nets = [n for n in NETWORKS if n[0] in cold]
+    print("| Chromium, a cold first visit: fresh profile, no worker, CPU x%d (median of %d; ms from "
+          "the navigation's start) | %s | Target |" % (COLD_CPU, runs, " | ".join(n[0] for n in nets)))
+    print("|---|%s---|" % ("---|" * len(nets)))
+
+    def row(what, render, target=""):
+        print("| %s | %s | %s |" % (what, " | ".join(render(cold[n[0]], n) for n in nets), target))
+
+    ms = lambda key: lambda f, n: "%.0f ms" % f[key]  # noqa: E731
+    row("Network: down / up, latency", lambda f, n: "%g / %g Mbit/s, %d ms" % (n[1], n[1] * UP, n[2]))
+    row("The page's first byte (navigation's responseStart, before the emulated latency)",
+        ms("firstByte"))
+    row("&nbsp; the page's first script runs (its head parsed that far)", ms("head"))
+    row("keystorm.wasm asked for (its startTime / requestStart)",
+        lambda f, n: "%.0f / %.0f ms" % (f["wasmStart"], f["wasmRequest"]))
+    row("keystorm.wasm's last byte (responseEnd; compiled as it streams in)", ms("wasmEnd"))
+    row("Compiled, instantiated and the runtime ready", ms("ready"))
+    row("First frame (the first browser frame after the first picture)",
+        lambda f, n: mark("%.0f ms" % f["frame"], n[3] is None or f["frame"] <= n[3]),
+        "school network <= %d ms" % NETWORKS[0][3])
+    row("Over the wire before the first frame (transferSize)", lambda f, n: "%.0f KiB" % (f["before"] / 1024))
+    row("Over the wire, the whole visit until idle (transferSize)",
+        lambda f, n: mark("%.0f KiB" % (f["visit"] / 1024), f["visit"] <= VISIT_KIB * 1024),
+        "<= %d KiB" % VISIT_KIB)
+    row("keystorm.wasm as sent (encodedBodySize: the copy it matches)",
+        lambda f, n: ", ".join("%d B, %s" % (size, sent_as(sizes, size)) for size in f["sent"]))
+    print("\nCompressed as a CDN serves the build (scripts/serve.py: the .br copy where the browser "
+          "accepts brotli, else .gz). Load average (1 min) %.2f before the cold visits, %.2f after."
+          % tuple(cold["load"]))
 
 
 def linux_rows(path):
@@ -335,14 +456,19 @@ def measured(engine, what, function, *args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", required=True)
-    parser.add_argument("--bench-game", required=True)
+    parser.add_argument("--bench-game")
     parser.add_argument("--linux")
     parser.add_argument("--engines", default="chromium,firefox,webkit")
     parser.add_argument("--loads", type=int, default=10)
     parser.add_argument("--seconds", type=int, default=20)
     parser.add_argument("--keys", type=int, default=200)
     parser.add_argument("--cold", type=int, default=5)
+    parser.add_argument("--only", choices=("cold",))
     args = parser.parse_args()
+    if args.only == "cold":
+        return cold_only(args.dist, args.cold)
+    if not args.bench_game:
+        parser.error("--bench-game is needed but for --only cold")
     engines = args.engines.split(",")
 
     linux = linux_rows(args.linux)
@@ -367,7 +493,7 @@ def main():
             offline_root_engine = os.path.join(offline_root, engine)
             offline = Server(watched_build(args.dist, offline_root_engine))
             if engine == "chromium" and args.cold:
-                got["cold"] = measured(engine, "cold first visits", cold_visit, offline.url(), args.cold)
+                got["cold"] = measured(engine, "cold first visits", cold_visits, url, args.cold)
             got["offline"] = measured(engine, "first frames offline", first_frames, engine,
                                       offline.url(), args.loads, offline)
             offline.stop()
@@ -412,12 +538,8 @@ def main():
         lambda f: mark("%.1f ms" % f["offline"][0], f["offline"][0] <= 300 and
                        (f["online"] is None or f["offline"][0] <= f["online"][0] * 1.1 + 5)),
         "", "<= 300 ms, no slower than from the network")
-    wasm = [r for r in sizes if re.match(r"keystorm(-[0-9a-f]+)?\.wasm$", r[0])]
-    def encoding(size):  # noqa: E306 - which of keystorm.wasm's copies the engine was sent
-        names = dict(zip(("as it is", "gzip", "brotli"), wasm[0][1:])) if wasm else {}
-        return ", ".join(name for name, n in names.items() if n == size) or "?"
     row("Bytes the first visit downloads, as served (encoded sizes; keystorm.wasm's encoding)",
-        lambda f: "%.0f KiB (%s)" % (f["online"][1][0] / 1024, encoding(f["online"][1][1])))
+        lambda f: "%.0f KiB (%s)" % (f["online"][1][0] / 1024, sent_as(sizes, f["online"][1][1])))
     row("CPU, idle title: every process the page started (% of a core)",
         lambda f: "%.2f %%" % f["idle"], linux_figure("keystorm, title screen", 1, " %"))
     row("&nbsp; floor: a page changing 8 x 8 pixels every 200 ms", lambda f: "%.2f %%" % f["floor"])
@@ -448,18 +570,8 @@ def main():
 
     cold = figures.get("chromium", {}).get("cold")
     if cold:
-        first, request, download, ready = cold
-        print("\n| Chromium, a cold first visit: 9 Mbit/s down, 40 ms latency, CPU x4 (median of %d) "
-              "| | Target |" % args.cold)
-        print("|---|---|---|")
-        print("| Navigation to first frame | %s | <= 2 s |" % mark("%.0f ms" % first, first <= 2000))
-        print("| &nbsp; the page and keystorm.js, to keystorm.wasm asked for | %.0f ms | |" % request)
-        print("| &nbsp; then keystorm.wasm's last byte (compiled as it streams in) | + %.0f ms | |" % (
-            download - request))
-        print("| &nbsp; then the rest compiled, instantiated and the runtime ready | + %.0f ms | |" % (
-            ready - download))
-        print("| &nbsp; then the program's start to its first frame | + %.0f ms | |" % (first - ready))
-
+        print()
+        print_cold(cold, args.cold, sizes)
     print("\nLinux's start-up runs from the fork, the web's first frame from the navigation. Linux's "
           "key figure is key to changed pixels in the X server (XTest to X Damage); the web's runs "
           "from the key event to the browser's next frame (requestAnimationFrame) after the answer "
