@@ -39,7 +39,9 @@ EM_JS(void, size_canvas_on_page, (int width, int height), {
 // The rectangles of the window's surface onto the canvas, straight from the program's memory: a
 // view of the surface's pixels as the canvas's image, put a rectangle at a time. The surface is
 // red first, as the canvas is, with a fourth byte SDL leaves at 0, which the canvas takes for
-// opacity: it is made opaque first, in those rectangles.
+// opacity: update_window makes it opaque first, in those rectangles (here, in compiled code: a
+// script's loop over the pixels, run cold, took a fifth of the first picture's start at a quarter
+// of the CPU).
 EM_JS(void, put_on_canvas,
       (unsigned char* pixels, int width, int height, const int* rects, int count), {
         const canvas = Module["canvas"];
@@ -52,10 +54,6 @@ EM_JS(void, put_on_canvas,
         for (let i = 0; i < count; ++i) {
           const x = HEAP32[(rects >> 2) + 4 * i], y = HEAP32[(rects >> 2) + 4 * i + 1];
           const w = HEAP32[(rects >> 2) + 4 * i + 2], h = HEAP32[(rects >> 2) + 4 * i + 3];
-          for (let row = y; row < y + h; ++row) {
-            const end = pixels + (row * width + x + w) * 4;
-            for (let a = pixels + (row * width + x) * 4 + 3; a < end; a += 4) HEAPU8[a] = 255;
-          }
           context.putImageData(image, 0, 0, x, y, w, h);
         }
       });
@@ -109,6 +107,13 @@ void update_window(SDL_Window* window, const SDL_Rect* rects, int count) {
   if (!rects || count <= 0) {
     rects = &whole;
     count = 1;
+  }
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect r = rects[i];
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      Uint32* row = static_cast<Uint32*>(surface->pixels) + y * surface->w;
+      for (int x = r.x; x < r.x + r.w; ++x) row[x] |= 0xFF000000u;  // the fourth byte
+    }
   }
   static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
   put_on_canvas(static_cast<unsigned char*>(surface->pixels), surface->w, surface->h, &rects[0].x,
