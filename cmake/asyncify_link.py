@@ -52,7 +52,7 @@ def signature(text):
     """A function type's parameters and results, from a (func ...) or a function's header."""
     params = re.findall(r"\(param(?: \$\w+)?((?: [if]\d\d)+)\)", text)
     results = re.findall(r"\(result((?: [if]\d\d)+)\)", text)
-    return "".join(params).split(), "".join(results).split()
+    return tuple("".join(params).split()), tuple("".join(results).split())
 
 
 def read_module(wat):
@@ -96,7 +96,7 @@ def sleepers(functions, waiting, types, table):
     by_type = {}
     for name in table:
         if name in functions:
-            by_type.setdefault(repr(functions[name][0]), []).append(name)
+            by_type.setdefault(functions[name][0], []).append(name)
     found = set(waiting)
     changed = True
     while changed:
@@ -105,7 +105,7 @@ def sleepers(functions, waiting, types, table):
             if name in found:
                 continue
             if callees & found or is_cpp(name) and any(
-                    n in found for t in indirect for n in by_type.get(repr(types.get(t)), [])):
+                    n in found for t in indirect for n in by_type.get(types.get(t), [])):
                 found.add(name)
                 changed = True
     return sorted(found - waiting)
